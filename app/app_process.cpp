@@ -1,0 +1,114 @@
+#include "app_process.h"
+
+#include "core/async/run_detached.h"
+#include "core/di/injection.h"
+#include "core/logging/log.h"
+#include "core/startup/platform_check.h"
+#include "core/startup/quit_sequence.h"
+#include "infrastructure/single_instance_guard.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QPixmapCache>
+#include <QQuickWindow>
+
+namespace corvantix {
+namespace {
+
+void exitSoon(int code) {
+  // Queued: start-up may finish before the host has entered its event loop,
+  // where a direct exit() would be lost.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+AppProcess::AppProcess(QQmlEngine& engine, QQuickWindow& window, QObject* parent)
+    : QObject(parent), window_(window), rootView_(engine, window) {}
+
+AppProcess::~AppProcess() = default;
+
+QCoro::Task<> AppProcess::start() {
+  try {
+    const StartupOutcome outcome = co_await bootstrap(*this);
+    if (outcome == StartupOutcome::AnotherInstanceRunning) {
+      qCInfo(lcStartup) << "another instance is running; it was brought to the front";
+      exitSoon(0);
+    }
+  } catch (const std::exception& e) {
+    qCCritical(lcStartup).noquote().nospace() << "startup failed: " << e.what();
+    rootView_.showStartupFailure(QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> AppProcess::quit() {
+  if (quitting_) co_return;
+  quitting_ = true;
+  QuitActions actions;
+  actions.releaseLock = [this]() {
+    if (guard_.isSet()) guard_->release();
+  };
+  actions.exitProcess = []() { exitSoon(0); };
+  co_await runQuitSequence(scheduler_, std::move(actions));
+}
+
+void AppProcess::ensureDesktopPlatform() { corvantix::ensureDesktopPlatform(); }
+
+void AppProcess::limitImageCache() {
+  // 32 MiB for decoded images (the cache takes kilobytes).
+  QPixmapCache::setCacheLimit(32 * 1024);
+}
+
+SingleInstanceGuard& AppProcess::createSingleInstanceGuard() {
+  guard_.set(SingleInstanceGuardFactory::create());
+  return *guard_;
+}
+
+QCoro::Task<> AppProcess::initializeDateFormatting() {
+  // Every date and number text of the application is US English.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  co_return;
+}
+
+QCoro::Task<> AppProcess::initSystemProxy() { co_return; }
+
+QCoro::Task<> AppProcess::configureDependencies() {
+  auto registry = std::make_unique<ServiceRegistry>();
+  co_await corvantix::configureDependencies(*registry);
+  installServiceRegistry(std::move(registry));
+}
+
+void AppProcess::startLocationWarmUp() {}
+
+QCoro::Task<> AppProcess::initializeDesktopShell() {
+  // Until the tray exists, closing the main window is the way to quit.
+  window_.installEventFilter(this);
+  co_return;
+}
+
+QCoro::Task<> AppProcess::applyMiniTrackerMode() { co_return; }
+
+QCoro::Task<> AppProcess::runScreenshotCleanup() { co_return; }
+
+void AppProcess::startScreenshotUploads() {}
+
+void AppProcess::startActivityBatchUploads() {}
+
+void AppProcess::showRootView() { rootView_.showRoot(); }
+
+QCoro::Task<> AppProcess::initializeTray() { co_return; }
+
+void AppProcess::startResumeDetector() {}
+
+bool AppProcess::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_ && event->type() == QEvent::Close) {
+    event->ignore();
+    runDetached(quit(), lcStartup(), QStringLiteral("quit"));
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace corvantix

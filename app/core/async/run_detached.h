@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/time/scheduler.h"
+
+#include <QCoro/QCoroTask>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <chrono>
+
+namespace corvantix {
+
+// Starts `task` without awaiting it. Any failure is caught and logged under
+// `category` with `what` as context, so nothing escapes a detached coroutine.
+void runDetached(QCoro::Task<> task, const QLoggingCategory& category, QString what);
+
+// Awaits `task` for at most `limit` on `scheduler`'s time. Throws
+// TimeoutException when the limit passes first (the task keeps running on its
+// own), and rethrows the task's failure otherwise.
+QCoro::Task<> withTimeout(Scheduler& scheduler, std::chrono::milliseconds limit, QCoro::Task<> task);
+
+}  // namespace corvantix

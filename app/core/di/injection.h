@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/di/service_registry.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace corvantix {
+
+class PreferencesStore;
+class Clock;
+class Scheduler;
+
+// What configureDependencies builds from outside; production leaves these
+// empty and gets the real parts.
+struct InjectionOverrides {
+  std::function<std::shared_ptr<PreferencesStore>()> preferences;
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<Scheduler> scheduler;
+};
+
+// Fills `registry` in its fixed order and sets the testing-server flag from
+// the stored service address.
+QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverrides overrides = {});
+
+// The process-wide registry, installed once during start-up.
+ServiceRegistry& serviceRegistry();
+bool hasServiceRegistry();
+void installServiceRegistry(std::unique_ptr<ServiceRegistry> registry);
+
+}  // namespace corvantix

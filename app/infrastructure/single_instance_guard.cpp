@@ -1,0 +1,80 @@
+#include "infrastructure/single_instance_guard.h"
+
+#include "core/logging/log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include "infrastructure/linux/x11_window_focuser.h"
+#endif
+
+namespace corvantix {
+
+LockFileSingleInstanceGuard::LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser)
+    : lockPath_(std::move(lockPath)), focuser_(std::move(focuser)) {}
+
+LockFileSingleInstanceGuard::~LockFileSingleInstanceGuard() { release(); }
+
+QString LockFileSingleInstanceGuard::defaultLockPath() {
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("corvantix_tracker.lock"));
+}
+
+bool LockFileSingleInstanceGuard::tryAcquire() {
+  const QByteArray path = QFile::encodeName(lockPath_);
+  // The temporary folder is shared by every user: never follow a symbolic
+  // link planted there, and only ever write into a regular file.
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    qCWarning(lcStartup) << "single-instance lock cannot be opened; running without it:" << lockPath_;
+    return true;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    qCWarning(lcStartup) << "single-instance lock is not a regular file; running without it:" << lockPath_;
+    return true;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid()));
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.constData(), pid.size(), 0) != pid.size()) {
+    qCWarning(lcStartup) << "could not write the process id to the single-instance lock";
+  }
+  return true;
+}
+
+void LockFileSingleInstanceGuard::focusExistingInstance() {
+  QFile file(lockPath_);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  bool ok = false;
+  const qint64 pid = QString::fromUtf8(file.read(64)).trimmed().toLongLong(&ok);
+  if (!ok || pid <= 0 || !focuser_) return;
+  focuser_->focusWindowOfProcess(pid);
+}
+
+void LockFileSingleInstanceGuard::release() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+std::unique_ptr<SingleInstanceGuard> SingleInstanceGuardFactory::create() {
+  std::unique_ptr<WindowFocuser> focuser;
+#ifdef Q_OS_LINUX
+  focuser = std::make_unique<X11WindowFocuser>();
+#endif
+  return std::make_unique<LockFileSingleInstanceGuard>(LockFileSingleInstanceGuard::defaultLockPath(),
+                                                       std::move(focuser));
+}
+
+}  // namespace corvantix

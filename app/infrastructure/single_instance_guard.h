@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace corvantix {
+
+// Keeps a second copy of the program from running for the same desktop.
+class SingleInstanceGuard {
+ public:
+  virtual ~SingleInstanceGuard() = default;
+  // True when this process may run: it holds the lock, or no lock could be
+  // taken at all. False when another running instance holds it.
+  virtual bool tryAcquire() = 0;
+  // Brings the instance that holds the lock to the front.
+  virtual void focusExistingInstance() = 0;
+  virtual void release() = 0;
+};
+
+// Brings the top-level window of another process forward.
+class WindowFocuser {
+ public:
+  virtual ~WindowFocuser() = default;
+  virtual void focusWindowOfProcess(qint64 pid) = 0;
+};
+
+// An advisory flock() on a lock file holding the owner's process id. The
+// operating system drops the lock when the owner dies, so a file left by a
+// crashed instance never blocks the next start.
+class LockFileSingleInstanceGuard final : public SingleInstanceGuard {
+ public:
+  LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser);
+  ~LockFileSingleInstanceGuard() override;
+
+  // The system temporary folder joined with "corvantix_tracker.lock".
+  static QString defaultLockPath();
+
+  bool tryAcquire() override;
+  void focusExistingInstance() override;
+  void release() override;
+
+  [[nodiscard]] bool holdsLock() const { return fd_ >= 0; }
+
+ private:
+  QString lockPath_;
+  std::unique_ptr<WindowFocuser> focuser_;
+  int fd_ = -1;
+};
+
+class SingleInstanceGuardFactory {
+ public:
+  static std::unique_ptr<SingleInstanceGuard> create();
+};
+
+}  // namespace corvantix

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Shown in place of the whole application when start-up fails, and in place of
+// any screen element that could not be built.
+Rectangle {
+    id: root
+    objectName: "startupFailureScreen"
+    property string errorText: ""
+    color: "#F9FAFB"
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 24
+        spacing: 12
+
+        RowLayout {
+            spacing: 8
+            Rectangle {
+                objectName: "startupFailureIcon"
+                width: 20; height: 20; radius: 10
+                color: "#00837E"
+                Text { anchors.centerIn: parent; text: "!"; color: "white"; font.bold: true; font.pointSize: 11 }
+            }
+            Text {
+                objectName: "startupFailureTitle"
+                text: "Corvantix Tracker could not start"
+                font.pointSize: 16
+                font.weight: Font.DemiBold
+                color: "#111827"
+            }
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.maximumHeight: root.height * 0.5
+            TextEdit {
+                objectName: "startupFailureError"
+                text: root.errorText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pointSize: 12
+                color: "#111827"
+            }
+        }
+
+        Text {
+            objectName: "startupFailureHint"
+            text: "Please send this message to your IT administrator."
+            font.pointSize: 11
+            color: "#6B7280"
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// The Corvantix Tracker executable: creates the application, the QML engine
+// and the main window, registers the platform plugins on the channel, then
+// loads the app library and hands over to it.
+#include "main_host_window.h"
+#include "platform_tracking_plugin.h"
+#include "plugin_registry.h"
+
+#include <corvantix/engine/app_entry.h>
+#include <corvantix/engine/in_process_messenger.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLibrary>
+#include <QQmlEngine>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // The window hides to the tray; only an explicit quit ends the process.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  QQmlEngine engine;
+  corvantix::host::MainHostWindow window;
+  corvantix::InProcessMessenger messenger;
+
+  corvantix::host::PluginRegistry plugins(messenger.hostEnd(), window);
+  corvantix::host::registerGeneratedPlugins(plugins);
+  plugins.registerPlugin(QStringLiteral("PlatformTrackingPlugin"),
+                         &corvantix::host::PlatformTrackingPlugin::registerWith);
+
+  if (qEnvironmentVariableIsSet("CORVANTIX_REPORT_FIRST_FRAME")) {
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        []() {
+          std::printf("first-frame-epoch-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+          std::fflush(stdout);
+        },
+        Qt::SingleShotConnection);
+  }
+
+  QLibrary appLibrary(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(corvantix::kAppLibraryBaseName)));
+  auto entry = reinterpret_cast<corvantix::AppEntryFunction>(appLibrary.resolve(corvantix::kAppEntrySymbol));
+  if (entry == nullptr) {
+    std::fprintf(stderr, "Corvantix Tracker could not load its app library: %s\n",
+                 qPrintable(appLibrary.errorString()));
+    return 1;
+  }
+  const corvantix::AppLaunchContext context{&engine, &window, &messenger.appEnd()};
+  entry(&context);
+  return QApplication::exec();
+}

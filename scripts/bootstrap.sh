@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the app and the tests need.
+# Idempotent: when everything is present it only checks and returns.
+# Run as root (or with sudo available); otherwise it prints the exact apt-get line.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6 and the QML modules the views use
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-positioning-dev qt6-svg-dev
+  qt6-qpa-plugins libqt6sql6-sqlite libqt6opengl6-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs
+  # libraries of the stack
+  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libcpp-httplib-dev libsqlite3-dev libssl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  # X11 platform layer, audio
+  libx11-dev libxi-dev libxss-dev libxext-dev libxfixes-dev libpulse-dev
+  # X server, window manager and input generation for the UI and end-to-end tests
+  xvfb xauth openbox xdotool x11-utils dbus-x11
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    cmd=(sudo "${cmd[@]}")
+    upd=(sudo apt-get update)
+  else
+    echo "bootstrap: missing packages; run as root:" >&2
+    echo "  apt-get update && ${cmd[*]}" >&2
+    exit 1
+  fi
+else
+  upd=(apt-get update)
+fi
+
+echo "bootstrap: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! { "${upd[@]}" -qq && "${cmd[@]}"; }; then
+  echo "bootstrap: installation failed; the command was:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,132 @@
+#include "infrastructure/single_instance_guard.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace corvantix {
+namespace {
+
+class RecordingFocuser : public WindowFocuser {
+ public:
+  explicit RecordingFocuser(std::vector<qint64>& pids) : pids_(pids) {}
+  void focusWindowOfProcess(qint64 pid) override { pids_.push_back(pid); }
+
+ private:
+  std::vector<qint64>& pids_;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void TearDown() override {
+    if (holder.state() != QProcess::NotRunning) {
+      holder.kill();
+      holder.waitForFinished();
+    }
+  }
+
+  QString lockPath() const { return dir.filePath(QStringLiteral("corvantix_tracker.lock")); }
+
+  // Starts another real process that takes the lock.
+  void startHolder() {
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"), {lockPath()});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(5000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+  }
+
+  std::unique_ptr<LockFileSingleInstanceGuard> guard() {
+    return std::make_unique<LockFileSingleInstanceGuard>(lockPath(), std::make_unique<RecordingFocuser>(focused));
+  }
+
+  QByteArray lockFileContents() const {
+    QFile file(lockPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  }
+
+  QTemporaryDir dir;
+  QProcess holder;
+  std::vector<qint64> focused;
+};
+
+TEST_F(SingleInstanceTest, SecondProcessIsRefusedAndFocusesTheFirst) {
+  startHolder();
+  EXPECT_EQ(lockFileContents(), QByteArray::number(holder.processId()));
+  auto second = guard();
+  EXPECT_FALSE(second->tryAcquire());
+  EXPECT_FALSE(second->holdsLock());
+  second->focusExistingInstance();
+  EXPECT_EQ(focused, std::vector<qint64>{holder.processId()});
+}
+
+TEST_F(SingleInstanceTest, LockOfAKilledProcessDoesNotBlockTheNextStart) {
+  startHolder();
+  ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+  ASSERT_TRUE(holder.waitForFinished());
+  ASSERT_TRUE(QFile::exists(lockPath()));
+
+  auto next = guard();
+  EXPECT_TRUE(next->tryAcquire());
+  EXPECT_TRUE(next->holdsLock());
+  EXPECT_EQ(lockFileContents(), QByteArray::number(static_cast<qint64>(::getpid())));
+
+  // Held by this process now: another process is refused until release.
+  holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"), {lockPath()});
+  ASSERT_TRUE(holder.waitForFinished(5000));
+  EXPECT_EQ(holder.readAll().trimmed(), QByteArray("refused"));
+  next->release();
+  EXPECT_FALSE(next->holdsLock());
+  EXPECT_TRUE(QFile::exists(lockPath())) << "the file stays on disk";
+  startHolder();
+}
+
+TEST_F(SingleInstanceTest, DamagedOrMissingPidFocusesNothing) {
+  for (const QByteArray& contents : {QByteArray(""), QByteArray("not a pid"), QByteArray("-5"), QByteArray("12abc")}) {
+    QFile file(lockPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    file.close();
+    guard()->focusExistingInstance();
+  }
+  QFile::remove(lockPath());
+  guard()->focusExistingInstance();
+  EXPECT_TRUE(focused.empty());
+
+  QFile file(lockPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(" 4242\n");
+  file.close();
+  guard()->focusExistingInstance();
+  EXPECT_EQ(focused, std::vector<qint64>{4242});
+}
+
+TEST_F(SingleInstanceTest, UnusableLockFileLetsTheInstanceRunWithoutALock) {
+  // A folder that does not exist, and a symbolic link planted at the lock
+  // path: neither is opened or written, and the instance still runs.
+  LockFileSingleInstanceGuard missingFolder(dir.filePath(QStringLiteral("no/such/folder/x.lock")), nullptr);
+  EXPECT_TRUE(missingFolder.tryAcquire());
+  EXPECT_FALSE(missingFolder.holdsLock());
+
+  const QString victim = dir.filePath(QStringLiteral("victim.txt"));
+  QFile v(victim);
+  ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+  v.write("precious");
+  v.close();
+  ASSERT_TRUE(QFile::link(victim, lockPath()));
+  auto viaLink = guard();
+  EXPECT_TRUE(viaLink->tryAcquire());
+  EXPECT_FALSE(viaLink->holdsLock());
+  QFile check(victim);
+  ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+  EXPECT_EQ(check.readAll(), QByteArray("precious"));
+}
+
+}  // namespace
+}  // namespace corvantix
