@@ -13,11 +13,19 @@
 #include <QDir>
 #include <QLibrary>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // Qt Quick's software renderer: about 80 MB less resident memory than the
+  // OpenGL one on Mesa, for a UI of small flat views. QT_QUICK_BACKEND or
+  // QSG_RHI_BACKEND in the environment still choose another.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  }
   // The window hides to the tray; only an explicit quit ends the process.
   QApplication::setQuitOnLastWindowClosed(false);
 
