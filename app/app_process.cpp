@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/startup/platform_check.h"
 #include "core/startup/quit_sequence.h"
+#include "data/datasources/local/database_manager.h"
 #include "infrastructure/single_instance_guard.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,9 @@ QCoro::Task<> AppProcess::quit() {
   if (quitting_) co_return;
   quitting_ = true;
   QuitActions actions;
+  if (hasServiceRegistry() && serviceRegistry().isRegistered<DatabaseManager>()) {
+    actions.closeDatabase = []() { return serviceRegistry().get<DatabaseManager>().close(); };
+  }
   actions.releaseLock = [this]() {
     if (guard_.isSet()) guard_->release();
   };

@@ -3,6 +3,8 @@
 #include "presentation/root_view.h"
 #include "task_runner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -39,6 +41,9 @@ class StartupFailureTest : public ::testing::Test {
     // The single-instance lock goes to this test's own temporary folder.
     ASSERT_TRUE(tmp.isValid());
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    // Settings and databases go there too.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   }
   QTemporaryDir tmp;
@@ -71,6 +76,28 @@ TEST_F(StartupFailureTest, SuccessfulStartShowsTheRootWindow) {
   ASSERT_EQ(window.contentItem()->childItems().size(), 1);
   EXPECT_EQ(window.contentItem()->childItems().front()->objectName(), QStringLiteral("tickwardenApp"));
   EXPECT_EQ(window.title(), QStringLiteral("Corvantix Tracker"));
+}
+
+TEST_F(StartupFailureTest, DamagedDatabaseShowsAReadableFailureAndIsLeftAsItWas) {
+  const QString folder = tmp.filePath("data/CorvantixTracker");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QByteArray garbage = QByteArray("these bytes are not a database ").repeated(200);
+  QFile file(folder + "/tracker_anonymous.db");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(garbage);
+  file.close();
+
+  AppProcess process(engine, window);
+  testing::runToCompletion(process.start());
+
+  QQuickItem* item = window.contentItem()->childItems().value(0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->objectName(), QStringLiteral("startupFailureApp"));
+  const QString error = textOf(item, "startupFailureError");
+  EXPECT_TRUE(error.contains("tracker_anonymous.db")) << error.toStdString();
+  EXPECT_TRUE(error.contains("cannot be read")) << error.toStdString();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), garbage) << "the damaged file must stay as it was";
 }
 
 TEST_F(StartupFailureTest, AScreenThatCannotBeBuiltShowsTheReadableErrorInstead) {

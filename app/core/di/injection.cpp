@@ -6,6 +6,19 @@
 #include "core/settings/testing_server_flag.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
+#include "core/util/uuid.h"
+#include "data/datasources/local/activity_batch_dao.h"
+#include "data/datasources/local/app_usage_dao.h"
+#include "data/datasources/local/database_manager.h"
+#include "data/datasources/local/screenshot_dao.h"
+#include "data/datasources/local/session_event_dao.h"
+#include "data/datasources/local/task_dao.h"
+#include "data/datasources/local/time_log_dao.h"
+#include "data/datasources/local/timeline_minute_dao.h"
+#include "data/repositories/task_repository_impl.h"
+#include "data/repositories/time_log_repository_impl.h"
+
+#include <nlohmann/json.hpp>
 
 namespace corvantix {
 namespace {
@@ -16,8 +29,27 @@ SetOnce<ServiceRegistry>& processRegistry() {
 }
 
 const QString kBaseUrlKey = QStringLiteral("attendance_api_base_url");
+const QString kUserKey = QStringLiteral("attendance_user_obj");
 
 }  // namespace
+
+std::optional<QString> storedUserId(const PreferencesStore& preferences) {
+  // The login record is JSON; its "id" is a number or a numeric text.
+  const auto text = preferences.getString(kUserKey);
+  if (!text) return std::nullopt;
+  const auto record = nlohmann::json::parse(text->toStdString(), nullptr, false);
+  if (!record.is_object()) return std::nullopt;
+  const auto id = record.find("id");
+  if (id == record.end()) return std::nullopt;
+  if (id->is_number_integer()) return QString::number(id->get<qint64>());
+  if (id->is_number_float()) return QString::number(static_cast<qint64>(id->get<double>()));
+  if (id->is_string()) {
+    bool ok = false;
+    const qint64 value = QString::fromStdString(id->get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return QString::number(value);
+  }
+  return std::nullopt;
+}
 
 ServiceRegistry& serviceRegistry() { return *processRegistry(); }
 bool hasServiceRegistry() { return processRegistry().isSet(); }
@@ -38,7 +70,38 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   const QString baseUrl = preferences.getString(kBaseUrlKey).value_or(AttendanceApiConfig::productionBaseUrl());
   setTestingServerFlag(AttendanceApiConfig::isTestingServer(baseUrl));
 
-  co_return;
+  // 11. the signed-in user's database (anonymous when nobody is signed in),
+  // open before any record store exists.
+  const std::optional<QString> userId = storedUserId(preferences);
+  // Plain statements around co_await: g++ 12 miscompiles co_await inside ?:.
+  std::shared_ptr<DatabaseManager> database;
+  if (overrides.appRootDir.isEmpty()) {
+    database = co_await DatabaseManager::create(userId);
+  } else {
+    AppPaths paths = AppPaths::resolveAt(overrides.appRootDir);
+    database = co_await DatabaseManager::create(std::move(paths), userId);
+  }
+  registry.registerSingleton<DatabaseManager>(database);
+  if (userId) co_await database->deleteOtherUserDatabases(userId);
+
+  // 12–18. record stores
+  const Clock& clock = registry.get<Clock>();
+  registry.registerSingleton(std::make_shared<TaskDao>(*database));
+  registry.registerSingleton(std::make_shared<TimeLogDao>(*database, clock));
+  registry.registerSingleton(std::make_shared<AppUsageDao>(*database));
+  registry.registerSingleton(std::make_shared<SessionEventDao>(*database));
+  registry.registerSingleton(std::make_shared<TimelineMinuteDao>(*database));
+  registry.registerSingleton(std::make_shared<ScreenshotDao>(*database));
+  registry.registerSingleton(std::make_shared<ActivityBatchDao>(*database));
+
+  // 19–20. local repositories
+  registry.registerLazySingleton<TimeLogRepository>([&registry]() {
+    return std::make_shared<TimeLogRepositoryImpl>(registry.get<TimeLogDao>(), defaultUuidGenerator(),
+                                                   registry.get<Clock>());
+  });
+  registry.registerLazySingleton<TaskRepository>([&registry]() {
+    return std::make_shared<TaskRepositoryImpl>(registry.get<TaskDao>(), defaultUuidGenerator(), registry.get<Clock>());
+  });
 }
 
 }  // namespace corvantix

@@ -4,8 +4,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvantix {
 
@@ -19,7 +22,12 @@ struct InjectionOverrides {
   std::function<std::shared_ptr<PreferencesStore>()> preferences;
   std::shared_ptr<Clock> clock;
   std::shared_ptr<Scheduler> scheduler;
+  // Folder of the per-user databases; the platform's data folder when empty.
+  QString appRootDir;
 };
+
+// The id of the signed-in user stored in the preferences, if any.
+std::optional<QString> storedUserId(const PreferencesStore& preferences);
 
 // Fills `registry` in its fixed order and sets the testing-server flag from
 // the stored service address.

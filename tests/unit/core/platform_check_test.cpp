@@ -44,7 +44,11 @@ TEST(ConfigureDependenciesTest, SetsTheTestingServerFlagFromTheStoredAddress) {
     auto preferences = std::make_shared<testing::InMemoryPreferencesStore>();
     if (c.stored) preferences->setString(QStringLiteral("attendance_api_base_url"), *c.stored);
     ServiceRegistry registry;
-    testing::runToCompletion(configureDependencies(registry, {[&] { return preferences; }}));
+    QTemporaryDir root;
+    InjectionOverrides overrides;
+    overrides.preferences = [&] { return preferences; };
+    overrides.appRootDir = root.path();
+    testing::runToCompletion(configureDependencies(registry, overrides));
     EXPECT_EQ(isTestingServerFlagSet(), c.expected) << c.stored.value_or(QStringLiteral("<none>")).toStdString();
     EXPECT_EQ(&registry.get<PreferencesStore>(), preferences.get());
   }
