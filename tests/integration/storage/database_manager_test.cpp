@@ -4,6 +4,7 @@
 #include "data/datasources/local/screenshot_dao.h"
 #include "data/datasources/local/sql.h"
 #include "data/datasources/local/task_dao.h"
+#include "data/datasources/local/user_session_switcher.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,36 @@ TEST_F(DatabaseManagerTest, DamagedOrNewerFilesAreRefusedAndLeftUntouched) {
     EXPECT_EQ(manager->currentKey(), QStringLiteral("keep")) << "the previous file stays in use";
     EXPECT_NO_THROW(manager->database());
   }
+}
+
+TEST_F(DatabaseManagerTest, SigningInAsAnotherUserClearsTheFirstUsersLocalData) {
+  auto manager = create(QStringLiteral("A"));
+  std::vector<std::string> log;
+  const auto record = [&log](std::string name) {
+    return [&log, name]() -> QCoro::Task<> {
+      log.push_back(name);
+      return []() -> QCoro::Task<> { co_return; }();
+    };
+  };
+  LocalSessionActions actions{record("clear screenshots"), record("reset session store"),
+                              record("reset tracked activity"), record("reset input counter"), record("stop tracking")};
+  UserSessionSwitcherImpl switcher(*manager, actions);
+
+  runToCompletion(switcher.switchToUser(QStringLiteral("A")));
+  EXPECT_TRUE(log.empty()) << "the same user keeps everything";
+
+  runToCompletion(switcher.switchToUser(QStringLiteral("B")));
+  EXPECT_EQ(log, (std::vector<std::string>{"clear screenshots", "reset session store", "reset tracked activity",
+                                           "reset input counter"}));
+  EXPECT_EQ(manager->currentKey(), QStringLiteral("B"));
+  EXPECT_FALSE(QFile::exists(paths.dbPathForUser(QStringLiteral("A"))));
+  EXPECT_TRUE(QFile::exists(paths.dbPathForUser(QStringLiteral("B"))));
+
+  log.clear();
+  LogoutLocalCleanupImpl cleanup(actions);
+  runToCompletion(cleanup.clearLocalData());
+  EXPECT_EQ(log, (std::vector<std::string>{"stop tracking", "clear screenshots", "reset session store"}));
+  EXPECT_EQ(manager->currentKey(), QStringLiteral("B")) << "the signed-out user's file stays open";
 }
 
 TEST_F(DatabaseManagerTest, CommittedRowSurvivesAKilledWriter) {
