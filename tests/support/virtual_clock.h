@@ -20,6 +20,7 @@ class VirtualClock final : public Clock, public Scheduler {
 
   [[nodiscard]] QDateTime now() const override;
   [[nodiscard]] QDateTime nowUtc() const override;
+  [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return std::chrono::milliseconds(elapsedMs_); }
 
   [[nodiscard]] TimerPtr singleShot(std::chrono::milliseconds delay, std::function<void()> callback) override;
   [[nodiscard]] TimerPtr periodic(std::chrono::milliseconds period, std::function<void()> callback) override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
+
+#include <chrono>
 
 namespace corvantix {
 
@@ -11,12 +14,24 @@ class Clock {
   virtual ~Clock() = default;
   [[nodiscard]] virtual QDateTime now() const = 0;     // local time
   [[nodiscard]] virtual QDateTime nowUtc() const = 0;  // UTC
+  // A monotonic reading with no fixed origin: never jumps with the wall clock.
+  [[nodiscard]] virtual std::chrono::nanoseconds monotonic() const = 0;
 };
 
 class SystemClock final : public Clock {
  public:
   [[nodiscard]] QDateTime now() const override { return QDateTime::currentDateTime(); }
   [[nodiscard]] QDateTime nowUtc() const override { return QDateTime::currentDateTimeUtc(); }
+  [[nodiscard]] std::chrono::nanoseconds monotonic() const override {
+    return std::chrono::nanoseconds(timer_.nsecsElapsed());
+  }
+
+ private:
+  QElapsedTimer timer_ = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
 };
 
 }  // namespace corvantix

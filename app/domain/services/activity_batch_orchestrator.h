@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/time/clock.h"
+#include "domain/sensors/input_event_counter.h"
+#include "domain/services/batch_interval_accumulator.h"
+#include "domain/services/session_state_buffer.h"
+#include "domain/services/tracking_collaborators.h"
+
+#include <functional>
+
+namespace corvantix {
+
+struct ActivityBatchDependencies {
+  // Looked up when used: the upload service and the guard arrive later in
+  // start-up than this orchestrator.
+  std::function<ActivityBatchUploadService&()> uploadService;
+  InputEventCounter& inputCounter;
+  std::function<AttendanceClockInGuard&()> clockInGuard;
+  BatchIntervalAccumulator& accumulator;
+  SessionStateBuffer& stateBuffer;
+  std::function<qint64()> trackedActiveSeconds;
+  std::function<qint64()> trackedIdleSeconds;
+  std::function<qint64()> trackedMeetingSeconds;
+  std::function<QCoro::Task<std::vector<AppUsageSummary>>(QDateTime, QDateTime)> usageSummaries;
+  std::function<QCoro::Task<>()> flushOpenSegment;
+  const Clock& clock;
+};
+
+// Assembles an activity batch from the counters' growth since the last one,
+// the per-minute samples, the usage summaries and the state changes, and
+// hands it to the upload service.
+class ActivityBatchOrchestrator {
+ public:
+  static constexpr qint64 kMaxTrackedSeconds = 1048576;
+
+  explicit ActivityBatchOrchestrator(ActivityBatchDependencies deps) : deps_(std::move(deps)) {}
+
+  // Empties the accumulator and the buffer before a session's first event.
+  void onSessionStarting();
+  // Takes the baselines the session's first batch is measured against.
+  QCoro::Task<> onSessionStarted();
+  // Reports one batch. A report asked for while one runs is dropped.
+  QCoro::Task<> report();
+
+  // round(part ÷ tracked × 100) clamped to 0…100; 0 when nothing was tracked.
+  static qint64 ratePercent(qint64 part, qint64 tracked);
+
+ private:
+  struct Baselines {
+    qint64 active = 0;
+    qint64 idle = 0;
+    qint64 meeting = 0;
+    qint64 keyboard = 0;
+    qint64 mouse = 0;
+  };
+  QCoro::Task<Baselines> readCurrent();
+  QCoro::Task<> reportNow();
+
+  ActivityBatchDependencies deps_;
+  std::optional<QDateTime> intervalStart_;
+  Baselines baselines_;
+  bool reporting_ = false;
+};
+
+}  // namespace corvantix

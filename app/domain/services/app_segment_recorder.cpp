@@ -1,0 +1,50 @@
+#include "domain/services/app_segment_recorder.h"
+
+#include "core/time/timestamps.h"
+
+#include <cmath>
+
+namespace corvantix {
+
+QCoro::Task<> AppSegmentRecorder::observe(ForegroundWindowInfo window, QDateTime at) {
+  ResolvedUsageIdentity identity = resolveUsageIdentity(window.appDisplayName, window.processName, window.url);
+  if (open_ && open_->processName == window.processName &&
+      open_->identity.resolvedIdentifier == identity.resolvedIdentifier) {
+    open_->windowTitle = window.windowTitle;
+    co_return;
+  }
+  if (open_) co_await close(at);
+  open_ = Segment{at, window.processName, window.windowTitle, std::move(identity)};
+}
+
+QCoro::Task<> AppSegmentRecorder::close(QDateTime at) {
+  if (!open_) co_return;
+  const Segment segment = std::move(*open_);
+  open_.reset();
+  // Rounded to whole seconds, halves away from zero; shorter than half a
+  // second, or ending before it began (the wall clock was set back), stores
+  // nothing.
+  const qint64 seconds = std::llround(static_cast<double>(segment.start.msecsTo(at)) / 1000.0);
+  if (seconds <= 0) co_return;
+  AppUsageModel row{uuid_(),
+                    segment.processName,
+                    segment.windowTitle,
+                    toLocalTimestamp(segment.start),
+                    toLocalTimestamp(at),
+                    seconds,
+                    taskId_,
+                    segment.identity.resolvedIdentifier,
+                    segment.identity.resolvedTitle,
+                    segment.identity.usageType};
+  co_await dao_.insert(std::move(row));
+}
+
+QCoro::Task<> AppSegmentRecorder::split(QDateTime at) {
+  if (!open_) co_return;
+  Segment reopened = *open_;
+  co_await close(at);
+  reopened.start = at;
+  open_ = std::move(reopened);
+}
+
+}  // namespace corvantix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/util/uuid.h"
+#include "data/datasources/local/app_usage_dao.h"
+#include "domain/entities/foreground_window_info.h"
+#include "domain/services/app_usage_naming.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace corvantix {
+
+// Turns the stream of foreground windows into usage segments: one per
+// continuous stretch of one application, or of one website in a browser.
+// A segment is stored when it ends.
+class AppSegmentRecorder {
+ public:
+  AppSegmentRecorder(AppUsageDao& dao, UuidGenerator uuid) : dao_(dao), uuid_(std::move(uuid)) {}
+
+  void setTaskId(std::optional<QString> taskId) { taskId_ = std::move(taskId); }
+
+  QCoro::Task<> observe(ForegroundWindowInfo window, QDateTime at);
+  // Stores the open segment up to `at` and keeps it open from `at` on.
+  QCoro::Task<> split(QDateTime at);
+  QCoro::Task<> close(QDateTime at);
+
+  [[nodiscard]] bool hasOpenSegment() const { return open_.has_value(); }
+
+ private:
+  struct Segment {
+    QDateTime start;
+    QString processName;
+    QString windowTitle;
+    ResolvedUsageIdentity identity;
+  };
+
+  AppUsageDao& dao_;
+  UuidGenerator uuid_;
+  std::optional<QString> taskId_;
+  std::optional<Segment> open_;
+};
+
+}  // namespace corvantix

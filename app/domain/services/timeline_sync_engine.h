@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/idle/meeting_detector.h"
+#include "core/time/clock.h"
+#include "core/time/scheduler.h"
+#include "data/datasources/local/timeline_minute_dao.h"
+#include "domain/entities/timeline_minute_entity.h"
+#include "domain/sensors/active_window_tracker.h"
+#include "domain/sensors/activity_sensors.h"
+#include "domain/sensors/input_event_counter.h"
+#include "domain/services/app_segment_recorder.h"
+#include "domain/services/batch_interval_accumulator.h"
+#include "domain/services/monotonic_clock.h"
+
+#include <QObject>
+
+namespace corvantix {
+
+struct TimelineSyncDependencies {
+  UserInteractionProbe& probe;
+  ActiveWindowTracker& windowTracker;
+  AppUsageDao& appUsage;
+  TimelineMinuteDao& timelineMinutes;
+  MonotonicClock& monotonicClock;
+  MicrophoneUsageSensor& microphone;
+  ScreenCaptureSensor& screenCapture;
+  InputEventCounter& inputCounter;
+  BatchIntervalAccumulator& accumulator;
+  RecordingDetector recordingDetector;
+  MeetingDetector meetingDetector;
+  SystemIdleSecondsReader systemIdleSeconds;
+  const Clock& clock;
+  Scheduler& scheduler;
+  UuidGenerator uuid;
+};
+
+// Samples the user's activity once a second while a session runs: active or
+// not, input deltas, the foreground application, and a timeline minute per
+// 60 processed seconds. Raises the idle notice and the end of a meeting.
+class TimelineSyncEngine : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TimelineSyncEngine(TimelineSyncDependencies deps, QObject* parent = nullptr);
+  ~TimelineSyncEngine() override;
+
+  QCoro::Task<> start(QString taskId);
+  QCoro::Task<> stop();
+  QCoro::Task<> flushOpenAppSegment();
+  void resetMeetingSeconds() { meetingSeconds_ = 0; }
+  void resetIdlePromptLatch() { idleLatch_ = false; }
+  // A meeting in the foreground, a microphone meeting or screen recording.
+  QCoro::Task<bool> isInMeeting();
+  [[nodiscard]] bool isMeetingForeground() const;
+  [[nodiscard]] int currentMinuteLivePercent() const;
+
+  [[nodiscard]] qint64 meetingSeconds() const { return meetingSeconds_; }
+  [[nodiscard]] bool isRunning() const { return running_; }
+
+  // Runs one tick now (the timer runs the same).
+  QCoro::Task<> tick();
+
+ signals:
+  void minuteCommitted(const corvantix::TimelineMinuteEntity& minute);
+  void userWentIdle();
+  void meetingEnded();
+
+ private:
+  QCoro::Task<> processTick();
+  QCoro::Task<> commitBlock(const QDateTime& now);
+  void resetBlock(const QDateTime& now);
+  QCoro::Task<bool> microphoneMeeting(const QDateTime& now);
+
+ public:
+  // The microphone meeting check (cached for 2 s).
+  QCoro::Task<bool> isMicrophoneMeeting() { return microphoneMeeting(deps_.clock.now()); }
+
+ private:
+  QCoro::Task<bool> screenRecording(const QDateTime& now);
+  QCoro::Task<std::optional<InputEventCounts>> readCounts();
+
+  TimelineSyncDependencies deps_;
+  AppSegmentRecorder recorder_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool running_ = false;
+  bool inTick_ = false;
+  std::optional<QString> taskId_;
+  qint64 minuteActiveSeconds_ = 0;
+  qint64 minuteElapsedSeconds_ = 0;
+  std::optional<QDateTime> minuteStart_;
+  qint64 meetingSeconds_ = 0;
+  std::optional<InputEventCounts> inputBaseline_;
+  bool idleLatch_ = false;
+  bool previousMicMeeting_ = false;
+  std::optional<std::chrono::nanoseconds> micCheckedAt_;
+  bool micResult_ = false;
+  std::optional<std::chrono::nanoseconds> recCheckedAt_;
+  bool recResult_ = false;
+  TimerPtr timer_;
+};
+
+}  // namespace corvantix

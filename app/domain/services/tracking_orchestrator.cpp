@@ -1,0 +1,228 @@
+#include "domain/services/tracking_orchestrator.h"
+
+#include "core/async/run_detached.h"
+#include "core/idle/idle_prompt_config.h"
+#include "core/logging/log.h"
+#include "core/util/scope_flag.h"
+
+namespace corvantix {
+
+TrackingOrchestrator::TrackingOrchestrator(TrackingOrchestratorDependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)) {}
+
+TrackingOrchestrator::~TrackingOrchestrator() {
+  *alive_ = false;
+  for (auto& connection : subscriptions_) disconnect(connection);
+}
+
+QCoro::Task<> TrackingOrchestrator::initialize() {
+  co_await deps_.timer.initialize();
+  for (auto& connection : subscriptions_) disconnect(connection);
+  subscriptions_.clear();
+  subscriptions_.push_back(connect(&deps_.timeline, &TimelineSyncEngine::userWentIdle, this, [this]() {
+    if (isRunning()) runDetached(pauseForIdle(), lcTracking(), QStringLiteral("idle pause"));
+  }));
+  subscriptions_.push_back(connect(&deps_.timeline, &TimelineSyncEngine::meetingEnded, this, [this]() {
+    if (isRunning()) reportInBackground();
+  }));
+  deps_.powerMonitor->start(
+      [this, alive = alive_]() {
+        if (*alive && isRunning()) runDetached(pauseForSystemLock(), lcTracking(), QStringLiteral("lock pause"));
+      },
+      [] {});
+}
+
+void TrackingOrchestrator::reportInBackground() {
+  runDetached(deps_.batches.report(), lcActivity(), QStringLiteral("activity batch"));
+}
+
+QCoro::Task<> TrackingOrchestrator::startSession(QString taskId) {
+  const TimeLogEntity log = co_await deps_.timer.startChunk(taskId);
+  session_ = TrackingSession{log.id, taskId, SessionStatus::running, log.startTime, std::nullopt};
+  idleElapsed_ = {};
+  pausedAtMonotonic_.reset();
+  approachingIdleLogged_ = false;
+  trackedActiveSeconds_ = 0;
+  trackedIdleSeconds_ = 0;
+  deps_.timeline.resetMeetingSeconds();
+  countMode_ = ActivityCountMode::automatic;
+  sampler_ = deps_.scheduler.periodic(std::chrono::seconds(1), [this]() { sample(); });
+  deps_.batches.onSessionStarting();
+  co_await deps_.inputCounter.reset();
+  co_await deps_.inputCounter.start();
+  co_await deps_.eventLogger.log(SessionEventType::sessionStarted);
+  co_await deps_.timeline.start(taskId);
+  co_await deps_.screenshots.start(taskId);
+  co_await deps_.batches.onSessionStarted();
+  publish();
+  // Not cancelled by a later pause or stop: the screenshot orchestrator's
+  // own state decides whether it still captures.
+  std::erase_if(firstCaptures_, [](const TimerPtr& t) { return !t->isActive(); });
+  firstCaptures_.push_back(deps_.scheduler.singleShot(kFirstScreenshotDelay, [this, alive = alive_]() {
+    if (*alive) runDetached(deps_.screenshots.captureWithBoundMetrics(), lcScreenshot(), QStringLiteral("capture"));
+  }));
+}
+
+void TrackingOrchestrator::foldPauseIntoIdleElapsed() {
+  if (session_ && session_->status == SessionStatus::paused && pausedAtMonotonic_) {
+    idleElapsed_ += deps_.clock.monotonic() - *pausedAtMonotonic_;
+  }
+  pausedAtMonotonic_.reset();
+  if (session_) session_->pausedAt.reset();
+}
+
+QCoro::Task<> TrackingOrchestrator::stopSession(bool isClockOut) {
+  if (!session_) co_return;
+  foldPauseIntoIdleElapsed();
+  sampler_.reset();
+  countMode_ = ActivityCountMode::automatic;
+  pauseReason_ = PauseReason::idle;
+  co_await deps_.timer.finalizeCurrentChunk();
+  co_await deps_.timeline.stop();
+  co_await deps_.eventLogger.log(isClockOut ? SessionEventType::clockOut : SessionEventType::sessionStopped);
+  co_await deps_.batches.report();
+  co_await deps_.screenshots.stop();
+  co_await deps_.inputCounter.stop();
+  session_.reset();
+  idleElapsed_ = {};
+  pausedAtMonotonic_.reset();
+  deps_.timer.clearTask();
+  publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::closeChunkForPause() {
+  co_await deps_.timer.finalizeCurrentChunk();
+  co_await deps_.timeline.stop();
+  deps_.screenshots.pauseScheduling();
+}
+
+void TrackingOrchestrator::markPaused() {
+  if (!session_) return;
+  session_->status = SessionStatus::paused;
+  session_->pausedAt = deps_.clock.now();
+  pausedAtMonotonic_ = deps_.clock.monotonic();
+}
+
+QCoro::Task<> TrackingOrchestrator::pauseSession() {
+  if (!isRunning() || pausing_) co_return;
+  ScopeFlag guard(pausing_);
+  co_await closeChunkForPause();
+  pauseReason_ = PauseReason::userBreak;
+  co_await deps_.eventLogger.log(SessionEventType::breakStarted);
+  reportInBackground();
+  markPaused();
+  publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::pauseForIdle() {
+  if (!session_ || session_->status == SessionStatus::paused || pausing_) co_return;
+  ScopeFlag guard(pausing_);
+  co_await closeChunkForPause();
+  pauseReason_ = PauseReason::idle;
+  co_await deps_.eventLogger.log(SessionEventType::idleStarted);
+  reportInBackground();
+  markPaused();
+  approachingIdleLogged_ = false;
+  publish();
+  emit idleThresholdReached();
+}
+
+QCoro::Task<> TrackingOrchestrator::pauseForSystemLock() {
+  if (pausing_) co_return;
+  ScopeFlag guard(pausing_);
+  co_await closeChunkForPause();
+  pauseReason_ = PauseReason::idle;
+  co_await deps_.eventLogger.log(SessionEventType::idleStarted);
+  reportInBackground();
+  markPaused();
+  publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::resumeSession() {
+  if (!session_ || session_->status != SessionStatus::paused || resuming_) co_return;
+  ScopeFlag guard(resuming_);
+  foldPauseIntoIdleElapsed();
+  const QString taskId = session_->taskId;
+  const TimeLogEntity log = co_await deps_.timer.startChunk(taskId);
+  if (session_) {
+    session_->status = SessionStatus::running;
+    session_->timeLogId = log.id;
+    session_->startedAt = log.startTime;
+  }
+  co_await deps_.inputCounter.start();
+  co_await deps_.timeline.start(taskId);
+  co_await deps_.screenshots.resumeScheduling(taskId);
+  co_await deps_.eventLogger.log(pauseReason_ == PauseReason::userBreak ? SessionEventType::breakResumed
+                                                                        : SessionEventType::idleEnded);
+  pauseReason_ = PauseReason::idle;
+  reportInBackground();
+  deps_.timeline.resetIdlePromptLatch();
+  publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::confirmWorkingPreservingBuffer() {
+  co_await deps_.timer.creditLastChunk(IdlePromptConfig::kIdleBuffer.count());
+  co_await resumeAfterIdle();
+  resetIdlePromptLatch();
+}
+
+QCoro::Task<> TrackingOrchestrator::confirmWasAwayDeductBuffer() {
+  co_await deps_.timer.deductFromLastChunk(IdlePromptConfig::kIdleBuffer.count());
+  resetIdlePromptLatch();
+  publish();
+}
+
+void TrackingOrchestrator::sample() {
+  switch (countMode_) {
+    case ActivityCountMode::forceIdle:
+      ++trackedIdleSeconds_;
+      break;
+    case ActivityCountMode::forceActive:
+      ++trackedActiveSeconds_;
+      break;
+    case ActivityCountMode::automatic:
+      if (isRunning()) ++trackedActiveSeconds_;
+      break;
+  }
+}
+
+std::chrono::milliseconds TrackingOrchestrator::idleElapsed() const {
+  auto total = idleElapsed_;
+  if (session_ && session_->status == SessionStatus::paused && pausedAtMonotonic_) {
+    total += deps_.clock.monotonic() - *pausedAtMonotonic_;
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(total);
+}
+
+QCoro::Task<bool> TrackingOrchestrator::isApproachingIdle() {
+  if (!isRunning()) co_return false;
+  const bool inMeeting = co_await deps_.timeline.isInMeeting();
+  if (inMeeting) co_return false;
+  const std::chrono::milliseconds idle = co_await getSystemIdleDuration();
+  co_return idle >= IdlePromptConfig::approachingIdleThreshold() && idle < IdlePromptConfig::idleThreshold();
+}
+
+QCoro::Task<> TrackingOrchestrator::logApproachingIdleIfNeeded() {
+  if (!isRunning()) co_return;
+  const bool inMeeting = co_await deps_.timeline.isInMeeting();
+  if (inMeeting) co_return;
+  const std::chrono::milliseconds idle = co_await getSystemIdleDuration();
+  // Logged once per idle stretch: the latch re-arms as soon as the user is
+  // back below the threshold.
+  if (!approachingIdleLogged_ && idle >= IdlePromptConfig::approachingIdleThreshold() &&
+      idle < IdlePromptConfig::idleThreshold()) {
+    approachingIdleLogged_ = true;
+    co_await deps_.eventLogger.log(SessionEventType::approachingIdle);
+  }
+  if (idle < IdlePromptConfig::approachingIdleThreshold()) approachingIdleLogged_ = false;
+}
+
+void TrackingOrchestrator::resetTrackedActivity() {
+  trackedActiveSeconds_ = 0;
+  trackedIdleSeconds_ = 0;
+  deps_.timeline.resetMeetingSeconds();
+  idleElapsed_ = {};
+  publish();
+}
+
+}  // namespace corvantix

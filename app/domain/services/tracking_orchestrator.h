@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/time/clock.h"
+#include "core/time/scheduler.h"
+#include "domain/entities/tracking_session.h"
+#include "domain/sensors/activity_sensors.h"
+#include "domain/sensors/input_event_counter.h"
+#include "domain/services/activity_batch_orchestrator.h"
+#include "domain/services/session_event_logger.h"
+#include "domain/services/task_timer_engine.h"
+#include "domain/services/timeline_sync_engine.h"
+#include "domain/services/tracking_collaborators.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace corvantix {
+
+struct TrackingOrchestratorDependencies {
+  TaskTimerEngine& timer;
+  TimelineSyncEngine& timeline;
+  InputEventCounter& inputCounter;
+  SessionEventLogger& eventLogger;
+  ScreenshotMetricsOrchestrator& screenshots;
+  ActivityBatchOrchestrator& batches;
+  std::unique_ptr<IdleSensor> idleSensor;
+  std::unique_ptr<PowerMonitor> powerMonitor;
+  const Clock& clock;
+  Scheduler& scheduler;
+};
+
+// Owns the one tracking session: starts, pauses, resumes and stops it and
+// drives the task timer, the timeline engine, the input counter, screenshot
+// scheduling and activity batches in a fixed order on each transition.
+// Counts tracked active and idle seconds once a second.
+class TrackingOrchestrator : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::seconds kFirstScreenshotDelay{8};
+
+  explicit TrackingOrchestrator(TrackingOrchestratorDependencies deps, QObject* parent = nullptr);
+  ~TrackingOrchestrator() override;
+
+  QCoro::Task<> initialize();
+  QCoro::Task<> startSession(QString taskId);
+  QCoro::Task<> stopSession(bool isClockOut = false);
+  QCoro::Task<> pauseSession();
+  QCoro::Task<> resumeSession();
+  QCoro::Task<> pauseForIdle();
+  QCoro::Task<> resumeAfterIdle() { return resumeSession(); }
+  QCoro::Task<> confirmWorkingPreservingBuffer();
+  QCoro::Task<> confirmWasAwayDeductBuffer();
+  QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
+  void resetTrackedActivity();
+  void resetIdlePromptLatch() { deps_.timeline.resetIdlePromptLatch(); }
+  QCoro::Task<bool> isApproachingIdle();
+  QCoro::Task<> logApproachingIdleIfNeeded();
+  QCoro::Task<std::chrono::milliseconds> getSystemIdleDuration() { return deps_.idleSensor->getIdleDuration(); }
+  QCoro::Task<InputEventCounts> getInputEventCounts() { return deps_.inputCounter.getCounts(); }
+  QCoro::Task<bool> isInCall() { return deps_.timeline.isMicrophoneMeeting(); }
+
+  [[nodiscard]] const std::optional<TrackingSession>& currentSession() const { return session_; }
+  [[nodiscard]] bool isTracking() const { return deps_.timer.isRunning(); }
+  [[nodiscard]] std::chrono::seconds todayTotal() const {
+    return std::chrono::seconds(deps_.timer.todayTotalSeconds());
+  }
+  [[nodiscard]] std::chrono::seconds taskElapsed() const {
+    return std::chrono::seconds(deps_.timer.taskElapsedSeconds());
+  }
+  [[nodiscard]] qint64 trackedActiveSeconds() const { return trackedActiveSeconds_; }
+  [[nodiscard]] qint64 trackedIdleSeconds() const { return trackedIdleSeconds_; }
+  [[nodiscard]] qint64 trackedMeetingSeconds() const { return deps_.timeline.meetingSeconds(); }
+  [[nodiscard]] std::chrono::milliseconds idleElapsed() const;
+  [[nodiscard]] ActivityCountMode activityCountMode() const { return countMode_; }
+  void setActivityCountMode(ActivityCountMode mode) { countMode_ = mode; }
+  [[nodiscard]] PauseReason pauseReason() const { return pauseReason_; }
+
+ signals:
+  void sessionChanged(const std::optional<corvantix::TrackingSession>& session);
+  // One notice each time the session is paused for idle.
+  void idleThresholdReached();
+
+ private:
+  bool isRunning() const { return session_ && session_->status == SessionStatus::running; }
+  QCoro::Task<> pauseForSystemLock();
+  QCoro::Task<> closeChunkForPause();
+  void markPaused();
+  void foldPauseIntoIdleElapsed();
+  void sample();
+  void publish() { emit sessionChanged(session_); }
+  void reportInBackground();
+
+  TrackingOrchestratorDependencies deps_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::optional<TrackingSession> session_;
+  qint64 trackedActiveSeconds_ = 0;
+  qint64 trackedIdleSeconds_ = 0;
+  std::chrono::nanoseconds idleElapsed_{};
+  std::optional<std::chrono::nanoseconds> pausedAtMonotonic_;
+  PauseReason pauseReason_ = PauseReason::idle;
+  ActivityCountMode countMode_ = ActivityCountMode::automatic;
+  bool approachingIdleLogged_ = false;
+  bool pausing_ = false;
+  bool resuming_ = false;
+  TimerPtr sampler_;
+  std::vector<TimerPtr> firstCaptures_;
+  std::vector<QMetaObject::Connection> subscriptions_;
+};
+
+}  // namespace corvantix

@@ -1,0 +1,179 @@
+#include "fake_desktop.h"
+
+namespace corvantix::testing {
+namespace {
+[[noreturn]] void sensorFailure(const char* what) {
+  throw PlatformException(QStringLiteral("sensor"), QString::fromLatin1(what) + QStringLiteral(" failed"));
+}
+}  // namespace
+
+class FakeDesktop::Adapters {
+ public:
+  class Tracker final : public ActiveWindowTracker {
+   public:
+    explicit Tracker(FakeDesktop& d) : d_(d) {}
+    QCoro::Task<> start() override {
+      ++d_.trackerStarts;
+      co_return;
+    }
+    void stop() override { ++d_.trackerStops; }
+    QCoro::Task<std::optional<ForegroundWindowInfo>> pollNow() override {
+      if (d_.failWindow) sensorFailure("window");
+      const std::optional<ForegroundWindowInfo> window = d_.window_;
+      if (window &&
+          !(last_ && last_->processName == window->processName && last_->windowTitle == window->windowTitle)) {
+        last_ = window;
+        emit windowChanged(*window);
+      }
+      co_return window;
+    }
+    [[nodiscard]] std::optional<ForegroundWindowInfo> lastKnownWindow() const override { return last_; }
+
+   private:
+    FakeDesktop& d_;
+    std::optional<ForegroundWindowInfo> last_;
+  };
+
+  class Counter final : public InputEventCounter {
+   public:
+    explicit Counter(FakeDesktop& d) : d_(d) {}
+    QCoro::Task<> start() override {
+      ++d_.counterStarts;
+      co_return;
+    }
+    QCoro::Task<> stop() override {
+      ++d_.counterStops;
+      co_return;
+    }
+    QCoro::Task<> reset() override {
+      ++d_.counterResets;
+      d_.totals = {};
+      d_.interval = {};
+      co_return;
+    }
+    QCoro::Task<InputEventCounts> getCounts() override {
+      if (d_.failCounts) sensorFailure("counts");
+      co_return InputEventCounts{d_.totals.keyboard, d_.totals.mouse};
+    }
+    QCoro::Task<> resetInterval() override {
+      d_.interval = {};
+      co_return;
+    }
+    QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override {
+      const InputEventCounts counts{d_.interval.keyboard, d_.interval.mouse};
+      d_.interval = {};
+      co_return counts;
+    }
+
+   private:
+    FakeDesktop& d_;
+  };
+
+  class Probe final : public UserInteractionProbe {
+   public:
+    explicit Probe(FakeDesktop& d) : d_(d) {}
+    QCoro::Task<bool> wasUserActiveThisSecond() override {
+      if (d_.failIdle) sensorFailure("idle");
+      co_return d_.idleSeconds() < 1.0;
+    }
+
+   private:
+    FakeDesktop& d_;
+  };
+
+  class Microphone final : public MicrophoneUsageSensor {
+   public:
+    explicit Microphone(FakeDesktop& d) : d_(d) {}
+    QCoro::Task<MicrophoneUsage> getMicrophoneUsage() override {
+      if (d_.failMicrophone) sensorFailure("microphone");
+      co_return d_.microphone_;
+    }
+
+   private:
+    FakeDesktop& d_;
+  };
+
+  class Capture final : public ScreenCaptureSensor {
+   public:
+    explicit Capture(FakeDesktop& d) : d_(d) {}
+    QCoro::Task<ScreenCaptureUsage> getScreenCaptureUsage() override { co_return d_.capture_; }
+
+   private:
+    FakeDesktop& d_;
+  };
+
+  explicit Adapters(FakeDesktop& d) : tracker(d), counter(d), probe(d), microphone(d), capture(d) {}
+  Tracker tracker;
+  Counter counter;
+  Probe probe;
+  Microphone microphone;
+  Capture capture;
+};
+
+namespace {
+class IdleSensorAdapter final : public IdleSensor {
+ public:
+  explicit IdleSensorAdapter(FakeDesktop& d) : d_(d) {}
+  QCoro::Task<std::chrono::milliseconds> getIdleDuration() override {
+    co_return std::chrono::milliseconds(std::llround(d_.idleSeconds() * 1000.0));
+  }
+
+ private:
+  FakeDesktop& d_;
+};
+
+class PowerAdapter final : public PowerMonitor {
+ public:
+  explicit PowerAdapter(std::function<void()>& slot) : slot_(slot) {}
+  void start(std::function<void()> onSleepOrLock, std::function<void()>) override { slot_ = std::move(onSleepOrLock); }
+
+ private:
+  std::function<void()>& slot_;
+};
+}  // namespace
+
+FakeDesktop::FakeDesktop(VirtualClock& clock)
+    : clock_(clock), lastInput_(clock.monotonic()), adapters_(std::make_unique<Adapters>(*this)) {}
+
+FakeDesktop::~FakeDesktop() = default;
+
+void FakeDesktop::input(qint64 keys, qint64 buttons) {
+  totals.keyboard += keys;
+  totals.mouse += buttons;
+  interval.keyboard += keys;
+  interval.mouse += buttons;
+  lastInput_ = clock_.monotonic();
+}
+
+void FakeDesktop::lockScreen() {
+  if (onSleepOrLock_) onSleepOrLock_();
+}
+
+double FakeDesktop::idleSeconds() const {
+  return std::chrono::duration<double>(clock_.monotonic() - lastInput_).count();
+}
+
+ActiveWindowTracker& FakeDesktop::windowTracker() { return adapters_->tracker; }
+InputEventCounter& FakeDesktop::inputCounter() { return adapters_->counter; }
+UserInteractionProbe& FakeDesktop::probe() { return adapters_->probe; }
+MicrophoneUsageSensor& FakeDesktop::microphone() { return adapters_->microphone; }
+ScreenCaptureSensor& FakeDesktop::screenCapture() { return adapters_->capture; }
+std::unique_ptr<IdleSensor> FakeDesktop::makeIdleSensor() { return std::make_unique<IdleSensorAdapter>(*this); }
+std::unique_ptr<PowerMonitor> FakeDesktop::makePowerMonitor() { return std::make_unique<PowerAdapter>(onSleepOrLock_); }
+
+MonotonicSecondsSource FakeDesktop::monotonicSeconds() {
+  return [this]() -> QCoro::Task<double> {
+    return [](double seconds) -> QCoro::Task<double> {
+      co_return seconds;
+    }(std::chrono::duration<double>(clock_.monotonic()).count());
+  };
+}
+
+SystemIdleSecondsReader FakeDesktop::systemIdleSeconds() {
+  return [this]() -> QCoro::Task<double> {
+    if (failIdle) sensorFailure("idle");
+    return [](double seconds) -> QCoro::Task<double> { co_return seconds; }(idleSeconds());
+  };
+}
+
+}  // namespace corvantix::testing
