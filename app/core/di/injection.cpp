@@ -15,8 +15,14 @@
 #include "data/datasources/local/task_dao.h"
 #include "data/datasources/local/time_log_dao.h"
 #include "data/datasources/local/timeline_minute_dao.h"
+#include "data/datasources/platform/platform_channel.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
+#include "domain/services/batch_interval_accumulator.h"
+#include "domain/services/monotonic_clock.h"
+#include "domain/services/session_event_logger.h"
+#include "domain/services/session_state_buffer.h"
+#include "domain/services/task_timer_engine.h"
 
 #include <nlohmann/json.hpp>
 
