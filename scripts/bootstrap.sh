@@ -19,8 +19,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # X11 platform layer, audio
   libx11-dev libxi-dev libxss-dev libxext-dev libxfixes-dev libpulse-dev
+  libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev
   # X server, window manager and input generation for the UI and end-to-end tests
-  xvfb xauth openbox xdotool x11-utils dbus-x11
+  xvfb xauth openbox xdotool x11-utils dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
 )
 
 missing=()

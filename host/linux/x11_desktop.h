@@ -1,0 +1,41 @@
+#pragma once
+
+#include "linux/desktop_entries.h"
+#include "linux/x11_connection.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace corvantix::host::linux_x11 {
+
+struct ForegroundWindow {
+  QString processName;  // WM_CLASS class, else the process name, else "unknown"
+  QString windowTitle;  // _NET_WM_NAME, else WM_NAME, else the display name
+  QString appDisplayName;
+};
+
+// What the host asks of the X display: the active window, idle time and the
+// main window's stacking state.
+class X11Desktop {
+ public:
+  // Nothing when there is no X display.
+  static std::unique_ptr<X11Desktop> open();
+
+  // None when no window is active (or it vanished while being read).
+  std::optional<ForegroundWindow> foregroundWindow();
+  // Seconds since the last input (XScreenSaver); nothing without the extension.
+  std::optional<double> idleSeconds();
+  // Above other windows and on every workspace, or back to normal.
+  void setKeepAbove(std::uint32_t window, bool enabled);
+
+ private:
+  explicit X11Desktop(std::unique_ptr<X11Connection> connection) : x_(std::move(connection)) {}
+  QString processNameOf(std::uint32_t pid) const;
+
+  std::unique_ptr<X11Connection> x_;
+  std::optional<DesktopEntries> entries_;
+};
+
+}  // namespace corvantix::host::linux_x11

@@ -1,0 +1,184 @@
+// The host's platform layer against a real X server (Xvfb with openbox),
+// driven through the real channel with real input from xdotool.
+#include "core/errors/exceptions.h"
+#include "data/datasources/platform/platform_channel.h"
+#include "input_event_counter_native.h"
+#include "main_host_window.h"
+#include "platform_tracking_plugin.h"
+#include "task_runner.h"
+
+#include <corvantix/engine/in_process_messenger.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace corvantix {
+namespace {
+
+using testing::runToCompletion;
+
+void pump(int ms = 150) {
+  QDeadlineTimer deadline(ms);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(10000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const QStringList& args) {
+  run("xdotool", args);
+  pump();
+}
+
+// Another application's window, with its own title and class.
+class XMessage {
+ public:
+  XMessage(const QString& title, const QString& name) {
+    process_.start("xmessage", {"-title", title, "-name", name, "-center", "hello from " + name});
+    process_.waitForStarted();
+    QDeadlineTimer deadline(5000);
+    while (id_.isEmpty() && !deadline.hasExpired()) {
+      id_ = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n').value(0);
+      if (id_.isEmpty()) QThread::msleep(50);
+    }
+  }
+  ~XMessage() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  [[nodiscard]] const QString& id() const { return id_; }
+
+ private:
+  QProcess process_;
+  QString id_;
+};
+
+class HostX11Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under Xvfb"; }
+
+  void SetUp() override {
+    window.show();
+    pump(300);
+  }
+
+  InProcessMessenger messenger;
+  host::MainHostWindow window;
+  host::PluginRegistrar registrar{messenger.hostEnd(), window};
+  host::PlatformTrackingPlugin plugin{registrar};
+  PlatformChannel channel{messenger.appEnd()};
+};
+
+TEST_F(HostX11Test, CountsKeyAndButtonPressesButNotScrollOrMotion) {
+  XMessage other("Other window", "other");
+  xdotool({"windowactivate", "--sync", other.id()});
+  runToCompletion(channel.resetInputEventCounter());
+  runToCompletion(channel.startInputEventCounter());
+  pump();
+
+  xdotool({"key", "a", "b", "c"});
+  xdotool({"click", "1"});
+  xdotool({"click", "3"});
+  xdotool({"click", "4"});  // scroll up
+  xdotool({"click", "5"});  // scroll down
+  xdotool({"mousemove", "10", "10", "mousemove", "200", "150", "mousemove", "300", "300"});
+  pump(300);
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2}));
+
+  const InputEventCounts first = runToCompletion(channel.snapshotIntervalInputCounts());
+  const InputEventCounts second = runToCompletion(channel.snapshotIntervalInputCounts());
+  EXPECT_EQ(first, (InputEventCounts{3, 2}));
+  EXPECT_EQ(second, (InputEventCounts{0, 0}));
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2})) << "totals stay";
+
+  runToCompletion(channel.stopInputEventCounter());
+  xdotool({"key", "x"});
+  pump(300);
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2})) << "stopped: kept, not counted";
+  runToCompletion(channel.resetInputEventCounter());
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{0, 0}));
+}
+
+TEST_F(HostX11Test, ForegroundWindowFollowsActivation) {
+  XMessage writer("Report draft", "writer");
+  XMessage reader("Inbox", "reader");
+  ASSERT_FALSE(writer.id().isEmpty());
+  ASSERT_FALSE(reader.id().isEmpty());
+
+  xdotool({"windowactivate", "--sync", writer.id()});
+  auto info = runToCompletion(channel.getForegroundWindow());
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->windowTitle, "Report draft");
+  EXPECT_EQ(info->processName, "Xmessage");
+  EXPECT_FALSE(info->url.has_value()) << "no browser scripting on X11";
+
+  xdotool({"windowactivate", "--sync", reader.id()});
+  info = runToCompletion(channel.getForegroundWindow());
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->windowTitle, "Inbox");
+}
+
+TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {
+  xdotool({"key", "shift"});
+  const auto idleSeconds = [this] {
+    std::optional<double> value;
+    MethodChannel raw(messenger.appEnd(), kPlatformChannelName);
+    raw.invokeMethod("getIdleSeconds", {}, [&](MethodResponse r) { value = std::get<EncodableValue>(r).as<double>(); });
+    QDeadlineTimer deadline(2000);
+    while (!value && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return value.value_or(-1);
+  };
+  const double before = idleSeconds();
+  QThread::msleep(1200);
+  const double later = idleSeconds();
+  EXPECT_GE(later, before + 1.0);
+  xdotool({"key", "shift"});
+  EXPECT_LT(idleSeconds(), 0.5);
+}
+
+TEST_F(HostX11Test, OverlayLevelSetsAndClearsTheWindowState) {
+  const QString id = QString::number(window.winId());
+  const auto state = [&] {
+    pump(300);
+    return run("xprop", {"-id", id, "_NET_WM_STATE", "_NET_WM_DESKTOP"});
+  };
+  // On every workspace: a sticky state, or the "all desktops" number.
+  const auto onAllWorkspaces = [](const QString& text) {
+    return text.contains("_NET_WM_STATE_STICKY") || text.contains("= 4294967295");
+  };
+  runToCompletion(channel.setOverlayWindowLevel(true));
+  QString text = state();
+  EXPECT_TRUE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
+  EXPECT_TRUE(onAllWorkspaces(text)) << text.toStdString();
+
+  runToCompletion(channel.setOverlayWindowLevel(false));
+  text = state();
+  EXPECT_FALSE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
+  EXPECT_FALSE(onAllWorkspaces(text)) << text.toStdString();
+
+  // A call without a proper argument lowers the window.
+  runToCompletion(channel.setOverlayWindowLevel(true));
+  MethodChannel raw(messenger.appEnd(), kPlatformChannelName);
+  raw.invokeMethod("setOverlayWindowLevel", EncodableValue("yes"));
+  text = state();
+  EXPECT_FALSE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
+}
+
+TEST_F(HostX11Test, PermissionsExistNotOnX11) {
+  EXPECT_TRUE(runToCompletion(channel.isAccessibilityGranted()));
+  EXPECT_TRUE(runToCompletion(channel.isScreenRecordingGranted()));
+  EXPECT_TRUE(runToCompletion(channel.requestAccessibility()));
+  EXPECT_FALSE(runToCompletion(channel.resetMacPermissions()));
+  EXPECT_NO_THROW(runToCompletion(channel.openAccessibilitySettings()));
+}
+
+}  // namespace
+}  // namespace corvantix
