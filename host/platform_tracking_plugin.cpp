@@ -55,10 +55,8 @@ PlatformTrackingPlugin::~PlatformTrackingPlugin() {
   channel_.setMethodCallHandler(nullptr);
 }
 
-void PlatformTrackingPlugin::registerWith(PluginRegistrar& registrar) {
-  // Lives as long as the process, like the channel it serves.
-  static std::unique_ptr<PlatformTrackingPlugin> instance;
-  instance = std::make_unique<PlatformTrackingPlugin>(registrar);
+std::unique_ptr<QObject> PlatformTrackingPlugin::registerWith(PluginRegistrar& registrar) {
+  return std::make_unique<PlatformTrackingPlugin>(registrar);
 }
 
 void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result) {

@@ -4,7 +4,11 @@
 
 #include <QStringList>
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QQuickWindow;
 
@@ -17,17 +21,24 @@ struct PluginRegistrar {
   QQuickWindow& window;
 };
 
-// Registers the host's plugins in a fixed order and remembers that order.
+// Registers the host's plugins in a fixed order, remembers that order and
+// owns the plugin objects: they go before the messenger and window they use.
 class PluginRegistry {
  public:
-  PluginRegistry(BinaryMessenger& messenger, QQuickWindow& window);
+  using Factory = std::function<std::unique_ptr<QObject>(PluginRegistrar&)>;
 
-  void registerPlugin(const QString& name, const std::function<void(PluginRegistrar&)>& registerWith);
+  PluginRegistry(BinaryMessenger& messenger, QQuickWindow& window);
+  ~PluginRegistry();
+
+  // `factory` may be empty, or return nothing, for a facility that needs no
+  // object of its own.
+  void registerPlugin(const QString& name, const Factory& factory);
   [[nodiscard]] const QStringList& registeredNames() const { return names_; }
 
  private:
   PluginRegistrar registrar_;
   QStringList names_;
+  std::vector<std::unique_ptr<QObject>> plugins_;
 };
 
 // The platform facilities the app relies on, in their fixed order:

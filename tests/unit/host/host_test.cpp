@@ -48,7 +48,7 @@ TEST(PluginRegistryTest, RegistersThePlatformFacilitiesBeforeTheTrackingPlugin) 
   EXPECT_TRUE(window.flags().testFlag(Qt::FramelessWindowHint));
 }
 
-TEST(PlatformTrackingPluginTest, ServesMonotonicSecondsAndRefusesWhatItCannotServe) {
+TEST(PlatformTrackingPluginTest, ServesMonotonicSecondsAndRefusesUnknownMethods) {
   InProcessMessenger messenger;
   MainHostWindow window;
   PluginRegistrar registrar{messenger.hostEnd(), window};
@@ -60,7 +60,11 @@ TEST(PlatformTrackingPluginTest, ServesMonotonicSecondsAndRefusesWhatItCannotSer
   EXPECT_GT(first, 0.0);
   EXPECT_GE(second, first);
   EXPECT_NEAR(first, monotonicSeconds(), 5.0);
-  EXPECT_THROW(testing::runToCompletion(channel.getForegroundWindow()), MissingPluginException);
+  std::optional<MethodResponse> unknown;
+  MethodChannel raw(messenger.appEnd(), kPlatformChannelName);
+  raw.invokeMethod("noSuchMethod", {}, [&](MethodResponse r) { unknown = std::move(r); });
+  testing::runToCompletion(channel.getMonotonicSeconds());  // lets the reply arrive
+  EXPECT_EQ(unknown, MethodResponse(MethodNotImplemented{}));
 }
 
 }  // namespace
