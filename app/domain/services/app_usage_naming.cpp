@@ -49,6 +49,17 @@ bool isBrowserProcess(const QString& processName) {
       "opera",
       "vivaldi",
       "arc",
+      // Linux window classes and process names of the same browsers.
+      "firefox-esr",
+      "google-chrome",
+      "google-chrome-stable",
+      "chromium-browser",
+      "brave-browser",
+      "microsoft-edge",
+      "microsoft-edge-stable",
+      "vivaldi-stable",
+      "librewolf",
+      "waterfox",
   };
   return browsers.contains(processName.trimmed().toLower());
 }

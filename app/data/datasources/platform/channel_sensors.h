@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/time/scheduler.h"
+#include "data/datasources/platform/platform_channel.h"
+#include "domain/repositories/activity_tracker_repository.h"
+#include "domain/sensors/active_window_tracker.h"
+#include "domain/sensors/activity_sensors.h"
+#include "domain/sensors/input_event_counter.h"
+
+namespace corvantix {
+
+// Polls the foreground window every 2 s while started; publishes a change
+// when the application or the window title differs from the last one.
+class ChannelActiveWindowTracker final : public ActiveWindowTracker {
+  Q_OBJECT
+
+ public:
+  ChannelActiveWindowTracker(PlatformChannel& channel, Scheduler& scheduler, QObject* parent = nullptr);
+
+  QCoro::Task<> start() override;
+  void stop() override;
+  QCoro::Task<std::optional<ForegroundWindowInfo>> pollNow() override;
+  [[nodiscard]] std::optional<ForegroundWindowInfo> lastKnownWindow() const override { return last_; }
+
+ private:
+  PlatformChannel& channel_;
+  Scheduler& scheduler_;
+  TimerPtr timer_;
+  std::optional<ForegroundWindowInfo> last_;
+};
+
+// The host's global key and button counter.
+class ChannelInputEventCounter final : public InputEventCounter {
+ public:
+  explicit ChannelInputEventCounter(PlatformChannel& channel) : channel_(channel) {}
+  QCoro::Task<> start() override { return channel_.startInputEventCounter(); }
+  QCoro::Task<> stop() override { return channel_.stopInputEventCounter(); }
+  QCoro::Task<> reset() override { return channel_.resetInputEventCounter(); }
+  QCoro::Task<InputEventCounts> getCounts() override { return channel_.getInputEventCounts(); }
+  QCoro::Task<> resetInterval() override { return channel_.resetInputInterval(); }
+  QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override { return channel_.snapshotIntervalInputCounts(); }
+
+ private:
+  PlatformChannel& channel_;
+};
+
+// Any failure of the host's answer counts as a microphone not in use.
+class ChannelMicrophoneUsageSensor final : public MicrophoneUsageSensor {
+ public:
+  explicit ChannelMicrophoneUsageSensor(PlatformChannel& channel) : channel_(channel) {}
+  QCoro::Task<MicrophoneUsage> getMicrophoneUsage() override;
+
+ private:
+  PlatformChannel& channel_;
+};
+
+// Screen recording by others is not reported by this platform.
+class ConstantScreenCaptureSensor final : public ScreenCaptureSensor {
+ public:
+  QCoro::Task<ScreenCaptureUsage> getScreenCaptureUsage() override { co_return ScreenCaptureUsage{}; }
+};
+
+class PowerMonitorImpl final : public PowerMonitor {
+ public:
+  explicit PowerMonitorImpl(PlatformChannel& channel) : channel_(channel) {}
+  void start(std::function<void()> onSleepOrLock, std::function<void()> onWakeOrUnlock) override {
+    channel_.registerPowerCallbacks(std::move(onSleepOrLock), std::move(onWakeOrUnlock));
+  }
+
+ private:
+  PlatformChannel& channel_;
+};
+
+// Screen Recording and Accessibility checks and requests.
+class ChannelPermissionGateway {
+ public:
+  explicit ChannelPermissionGateway(PlatformChannel& channel) : channel_(channel) {}
+  QCoro::Task<bool> isScreenRecordingGranted() { return channel_.isScreenRecordingGranted(); }
+  QCoro::Task<bool> requestScreenRecording() { return channel_.requestScreenRecording(); }
+  QCoro::Task<bool> isAccessibilityGranted() { return channel_.isAccessibilityGranted(); }
+  QCoro::Task<bool> requestAccessibility() { return channel_.requestAccessibility(); }
+
+ private:
+  PlatformChannel& channel_;
+};
+
+// Time since the last input as a duration of round(seconds × 1000) ms.
+class SystemIdleSensor final : public IdleSensor {
+ public:
+  explicit SystemIdleSensor(std::unique_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
+  QCoro::Task<std::chrono::milliseconds> getIdleDuration() override;
+
+ private:
+  std::unique_ptr<SystemIdleDataSource> source_;
+};
+
+// Active this second: the last input is less than 1.0 s old.
+class SystemIdleUserInteractionProbe final : public UserInteractionProbe {
+ public:
+  explicit SystemIdleUserInteractionProbe(std::unique_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
+  QCoro::Task<bool> wasUserActiveThisSecond() override;
+
+ private:
+  std::unique_ptr<SystemIdleDataSource> source_;
+};
+
+}  // namespace corvantix

@@ -1,0 +1,162 @@
+#include "data/datasources/platform/channel_sensors.h"
+#include "data/datasources/platform/system_location_data_source.h"
+#include "fake_channel_host.h"
+#include "task_runner.h"
+#include "virtual_clock.h"
+
+#include <QGeoPositionInfoSource>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace corvantix {
+namespace {
+
+using testing::runToCompletion;
+
+EncodableMap windowAnswer(const char* process, const char* title) {
+  EncodableMap map;
+  map.emplace("processName", process);
+  map.emplace("windowTitle", title);
+  return map;
+}
+
+TEST(ChannelActiveWindowTrackerTest, PublishesOnlyChangesOfApplicationOrTitle) {
+  testing::FakeChannelHost host;
+  PlatformChannel channel(host.appEnd());
+  testing::VirtualClock clock;
+  ChannelActiveWindowTracker tracker(channel, clock);
+  QStringList published;
+  QObject::connect(&tracker, &ActiveWindowTracker::windowChanged,
+                   [&](const ForegroundWindowInfo& w) { published << w.processName + "/" + w.windowTitle; });
+
+  host.answer("getForegroundWindow", windowAnswer("code", "a.cpp"));
+  runToCompletion(tracker.pollNow());
+  runToCompletion(tracker.pollNow());
+  host.answer("getForegroundWindow", windowAnswer("code", "b.cpp"));
+  runToCompletion(tracker.pollNow());
+  host.answer("getForegroundWindow", EncodableValue());  // nothing in front
+  EXPECT_FALSE(runToCompletion(tracker.pollNow()).has_value());
+  EXPECT_EQ(published, (QStringList{"code/a.cpp", "code/b.cpp"}));
+  EXPECT_EQ(tracker.lastKnownWindow()->windowTitle, "b.cpp") << "the last published window stays";
+
+  // Started, it polls every 2 s until stopped.
+  host.answer("getForegroundWindow", windowAnswer("slack", "general"));
+  runToCompletion(tracker.start());
+  const auto polls = [&] {
+    return std::count_if(host.calls().begin(), host.calls().end(),
+                         [](const MethodCall& c) { return c.method == "getForegroundWindow"; });
+  };
+  const auto before = polls();
+  for (int i = 0; i < 3; ++i) {
+    clock.advance(std::chrono::seconds(2));
+    runToCompletion([]() -> QCoro::Task<> { co_return; }());
+    for (int j = 0; j < 5; ++j) QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(polls(), before + 3);
+  tracker.stop();
+  clock.advance(std::chrono::seconds(10));
+  for (int j = 0; j < 5; ++j) QCoreApplication::processEvents();
+  EXPECT_EQ(polls(), before + 3);
+}
+
+TEST(ChannelSensorsTest, MicrophoneFailureMeansNotInUse) {
+  testing::FakeChannelHost host;
+  PlatformChannel channel(host.appEnd());
+  ChannelMicrophoneUsageSensor microphone(channel);
+  host.answer("isMicrophoneInUse", true);
+  EXPECT_TRUE(runToCompletion(microphone.getMicrophoneUsage()).inUse);
+  host.answerError("isMicrophoneInUse", "audio", "no server");
+  EXPECT_FALSE(runToCompletion(microphone.getMicrophoneUsage()).inUse);
+}
+
+class ScriptedIdle final : public SystemIdleDataSource {
+ public:
+  explicit ScriptedIdle(double& seconds) : seconds_(seconds) {}
+  QCoro::Task<double> getIdleSeconds() override { co_return seconds_; }
+
+ private:
+  double& seconds_;
+};
+
+TEST(IdleSensorsTest, RoundingAndTheOneSecondRule) {
+  double seconds = 0;
+  SystemIdleSensor sensor(std::make_unique<ScriptedIdle>(seconds));
+  SystemIdleUserInteractionProbe probe(std::make_unique<ScriptedIdle>(seconds));
+  const std::vector<std::tuple<double, qint64, bool>> cases = {
+      {0.0, 0, true}, {0.999, 999, true}, {1.0, 1000, false}, {1.2345, 1235, false}, {300.0004, 300000, false}};
+  for (const auto& [reading, ms, active] : cases) {
+    seconds = reading;
+    EXPECT_EQ(runToCompletion(sensor.getIdleDuration()).count(), ms) << reading;
+    EXPECT_EQ(runToCompletion(probe.wasUserActiveThisSecond()), active) << reading;
+  }
+  seconds = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(runToCompletion(probe.wasUserActiveThisSecond()));
+}
+
+// A positioning source that answers as told.
+class ScriptedPositionSource final : public QGeoPositionInfoSource {
+ public:
+  ScriptedPositionSource() : QGeoPositionInfoSource(nullptr) {}
+  std::optional<QGeoPositionInfo> nextAnswer;
+  QGeoPositionInfo lastKnown;
+  void setUpdateInterval(int) override {}
+  QGeoPositionInfo lastKnownPosition(bool = false) const override { return lastKnown; }
+  PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+  int minimumUpdateInterval() const override { return 0; }
+  Error error() const override { return NoError; }
+  void startUpdates() override {}
+  void stopUpdates() override {}
+  void requestUpdate(int = 0) override {
+    if (nextAnswer) {
+      auto answer = *nextAnswer;
+      QMetaObject::invokeMethod(
+          this, [this, answer] { emit positionUpdated(answer); }, Qt::QueuedConnection);
+    }
+  }
+};
+
+QGeoPositionInfo at(double lat, double lon) { return QGeoPositionInfo(QGeoCoordinate(lat, lon), QDateTime()); }
+
+TEST(SystemLocationDataSourceTest, FreshThenLastKnownThenRememberedAndNothingWithoutASource) {
+  testing::VirtualClock clock;
+  SystemLocationDataSource none(clock, [] { return std::unique_ptr<QGeoPositionInfoSource>(); });
+  EXPECT_FALSE(runToCompletion(none.getCurrentCoordinates()).has_value());
+  runToCompletion(none.warmUp());
+
+  ScriptedPositionSource* scripted = nullptr;
+  SystemLocationDataSource location(clock, [&] {
+    auto source = std::make_unique<ScriptedPositionSource>();
+    scripted = source.get();
+    return source;
+  });
+  // The first read creates the source; answer it.
+  testing::TaskProbe<std::optional<GeoCoordinates>> first(location.getCurrentCoordinates());
+  ASSERT_NE(scripted, nullptr);
+  clock.advance(std::chrono::seconds(30));  // no answer yet: time-out, no fallback
+  ASSERT_TRUE(first.done());
+  EXPECT_FALSE(first.value().has_value());
+
+  scripted->nextAnswer = at(48.85, 2.35);
+  EXPECT_EQ(runToCompletion(location.getCurrentCoordinates()), (GeoCoordinates{48.85, 2.35}));
+
+  // A read that times out falls back to the last known position...
+  scripted->nextAnswer.reset();
+  scripted->lastKnown = at(51.5, -0.12);
+  testing::TaskProbe<std::optional<GeoCoordinates>> slow(location.getCurrentCoordinates());
+  clock.advance(std::chrono::seconds(29));
+  EXPECT_FALSE(slow.done());
+  clock.advance(std::chrono::seconds(1));
+  ASSERT_TRUE(slow.done());
+  EXPECT_EQ(slow.value(), (GeoCoordinates{51.5, -0.12}));
+  // ...and without one, to the coordinates it last produced.
+  scripted->lastKnown = QGeoPositionInfo();
+  testing::TaskProbe<std::optional<GeoCoordinates>> remembered(location.getCurrentCoordinates());
+  clock.advance(std::chrono::seconds(30));
+  EXPECT_EQ(remembered.value(), (GeoCoordinates{48.85, 2.35}));
+}
+
+}  // namespace
+}  // namespace corvantix
