@@ -6,6 +6,7 @@
 #include "core/startup/platform_check.h"
 #include "core/startup/quit_sequence.h"
 #include "data/datasources/local/database_manager.h"
+#include "data/datasources/platform/system_location_data_source.h"
 #include "infrastructure/single_instance_guard.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,9 @@ QCoro::Task<> AppProcess::configureDependencies() {
   installServiceRegistry(std::move(registry));
 }
 
-void AppProcess::startLocationWarmUp() {}
+void AppProcess::startLocationWarmUp() {
+  runDetached(serviceRegistry().get<LocationDataSource>().warmUp(), lcPlatform(), QStringLiteral("location warm-up"));
+}
 
 QCoro::Task<> AppProcess::initializeDesktopShell() {
   // Until the tray exists, closing the main window is the way to quit.

@@ -1,5 +1,7 @@
 #include "app_process.h"
 #include "core/errors/exceptions.h"
+#include "data/datasources/platform/platform_channel.h"
+#include "fake_channel_host.h"
 #include "presentation/root_view.h"
 #include "task_runner.h"
 
@@ -45,6 +47,13 @@ class StartupFailureTest : public ::testing::Test {
     qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath("data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The host's end of the channel, as the real host would provide it.
+    static testing::FakeChannelHost host;
+    static const bool installed = [] {
+      PlatformServices::install(host.appEnd());
+      return true;
+    }();
+    (void)installed;
   }
   QTemporaryDir tmp;
   QQmlEngine engine;

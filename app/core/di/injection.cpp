@@ -1,6 +1,7 @@
 #include "core/di/injection.h"
 
 #include "core/di/set_once.h"
+#include "core/idle/meeting_detector.h"
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
@@ -15,7 +16,14 @@
 #include "data/datasources/local/task_dao.h"
 #include "data/datasources/local/time_log_dao.h"
 #include "data/datasources/local/timeline_minute_dao.h"
+#include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/platform_channel.h"
+#include "data/datasources/platform/system_location_data_source.h"
+#include "data/repositories/activity_tracker_repository_impl.h"
+#include "domain/services/timeline_sync_engine.h"
+#include "infrastructure/linux/x11_idle_data_source.h"
+
+#include <QCoreApplication>
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
 #include "domain/services/batch_interval_accumulator.h"
@@ -75,6 +83,12 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   const PreferencesStore& preferences = registry.get<PreferencesStore>();
   const QString baseUrl = preferences.getString(kBaseUrlKey).value_or(AttendanceApiConfig::productionBaseUrl());
   setTestingServerFlag(AttendanceApiConfig::isTestingServer(baseUrl));
+  PlatformChannel& channel =
+      overrides.platformChannel != nullptr ? *overrides.platformChannel : PlatformServices::platformChannel();
+
+  // 6. location
+  registry.registerLazySingleton<LocationDataSource>(
+      [&registry] { return std::make_shared<SystemLocationDataSource>(registry.get<Scheduler>()); });
 
   // 11. the signed-in user's database (anonymous when nobody is signed in),
   // open before any record store exists.

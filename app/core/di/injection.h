@@ -13,6 +13,7 @@
 namespace corvantix {
 
 class PreferencesStore;
+class PlatformChannel;
 class Clock;
 class Scheduler;
 
@@ -24,6 +25,8 @@ struct InjectionOverrides {
   std::shared_ptr<Scheduler> scheduler;
   // Folder of the per-user databases; the platform's data folder when empty.
   QString appRootDir;
+  // The channel to the host; the process-wide one when empty.
+  PlatformChannel* platformChannel = nullptr;
 };
 
 // The id of the signed-in user stored in the preferences, if any.

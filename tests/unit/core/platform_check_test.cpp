@@ -4,6 +4,8 @@
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
+#include "data/datasources/platform/platform_channel.h"
+#include "fake_channel_host.h"
 #include "in_memory_preferences_store.h"
 #include "task_runner.h"
 
@@ -39,6 +41,8 @@ TEST(ConfigureDependenciesTest, SetsTheTestingServerFlagFromTheStoredAddress) {
       {QStringLiteral("  ") + AttendanceApiConfig::testingBaseUrl() + QStringLiteral("\t"), true},
       {AttendanceApiConfig::testingBaseUrl() + QStringLiteral("x"), false},
   };
+  testing::FakeChannelHost host;
+  PlatformChannel channel(host.appEnd());
   for (const auto& c : cases) {
     setTestingServerFlag(!c.expected);
     auto preferences = std::make_shared<testing::InMemoryPreferencesStore>();
@@ -48,6 +52,7 @@ TEST(ConfigureDependenciesTest, SetsTheTestingServerFlagFromTheStoredAddress) {
     InjectionOverrides overrides;
     overrides.preferences = [&] { return preferences; };
     overrides.appRootDir = root.path();
+    overrides.platformChannel = &channel;
     testing::runToCompletion(configureDependencies(registry, overrides));
     EXPECT_EQ(isTestingServerFlagSet(), c.expected) << c.stored.value_or(QStringLiteral("<none>")).toStdString();
     EXPECT_EQ(&registry.get<PreferencesStore>(), preferences.get());
