@@ -1,0 +1,144 @@
+// The host's desktop services against real peers on private instances: a
+// D-Bus daemon standing in for the system and session buses with a fake
+// logind, and a PulseAudio server with a null source.
+#include "data/datasources/platform/platform_channel.h"
+#include "linux/pulse_microphone.h"
+#include "main_host_window.h"
+#include "platform_tracking_plugin.h"
+#include "task_runner.h"
+
+#include <corvantix/engine/in_process_messenger.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace corvantix {
+namespace {
+
+void pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class PrivateBus {
+ public:
+  PrivateBus() {
+    daemon_.start("dbus-daemon",
+                  {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + dir_.filePath("bus")});
+    daemon_.waitForReadyRead(5000);
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    daemon_.kill();
+    daemon_.waitForFinished();
+  }
+  [[nodiscard]] const QString& address() const { return address_; }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess daemon_;
+  QString address_;
+};
+
+TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistration) {
+  PrivateBus bus;
+  ASSERT_FALSE(bus.address().isEmpty());
+  // The host's buses are this private one (set before first use).
+  qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address().toUtf8());
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+
+  // A fake logind and screensaver owning their well-known names.
+  QDBusConnection fake = QDBusConnection::connectToBus(bus.address(), "fake-services");
+  ASSERT_TRUE(fake.isConnected());
+  ASSERT_TRUE(fake.registerService("org.freedesktop.login1"));
+  ASSERT_TRUE(fake.registerService("org.freedesktop.ScreenSaver"));
+  // An impostor without the name is not listened to.
+  QDBusConnection impostor = QDBusConnection::connectToBus(bus.address(), "impostor");
+
+  const auto emitSignal = [](QDBusConnection& from, const char* path, const char* interface, const char* name,
+                             bool value) {
+    QDBusMessage message = QDBusMessage::createSignal(path, interface, name);
+    message << value;
+    from.send(message);
+  };
+  const auto prepareForSleep = [&](QDBusConnection& from, bool sleeping) {
+    emitSignal(from, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", sleeping);
+  };
+
+  InProcessMessenger messenger;
+  host::MainHostWindow window;
+  host::PluginRegistrar registrar{messenger.hostEnd(), window};
+  host::PlatformTrackingPlugin plugin(registrar);
+  PlatformChannel channel(messenger.appEnd());
+
+  int sleeps = 0;
+  int wakes = 0;
+  prepareForSleep(fake, true);  // before registration: nothing
+  pumpUntil([] { return false; }, 300);
+
+  channel.registerPowerCallbacks([&] { ++sleeps; }, [&] { ++wakes; });
+  pumpUntil([] { return false; }, 2500);  // the host subscribes
+  EXPECT_EQ(sleeps, 0);
+
+  prepareForSleep(fake, true);
+  pumpUntil([&] { return sleeps == 1; });
+  prepareForSleep(fake, false);
+  pumpUntil([&] { return wakes == 1; });
+  emitSignal(fake, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
+  pumpUntil([&] { return sleeps == 2; });
+  prepareForSleep(impostor, true);
+  pumpUntil([] { return false; }, 300);
+  EXPECT_EQ(sleeps, 2) << "a sender without the logind name is ignored";
+  EXPECT_EQ(wakes, 1);
+}
+
+TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
+  QTemporaryDir dir;
+  const QString socket = dir.filePath("pulse.sock");
+  qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+  EXPECT_FALSE(host::linux_x11::isAnyRecordingStreamRunning(std::chrono::milliseconds(500))) << "no server yet";
+
+  QProcess server;
+  server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
+                              "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
+                              "module-null-source source_name=nullsrc"});
+  ASSERT_TRUE(server.waitForStarted());
+  QDeadlineTimer ready(10000);
+  while (!QFile::exists(socket) && !ready.hasExpired()) QThread::msleep(50);
+  ASSERT_TRUE(QFile::exists(socket)) << server.readAllStandardError().toStdString();
+
+  InProcessMessenger messenger;
+  host::MainHostWindow window;
+  host::PluginRegistrar registrar{messenger.hostEnd(), window};
+  host::PlatformTrackingPlugin plugin(registrar);
+  PlatformChannel channel(messenger.appEnd());
+  EXPECT_FALSE(testing::runToCompletion(channel.isMicrophoneInUse()));
+
+  QProcess recorder;
+  recorder.start("parecord", {"--device=nullsrc", "/dev/null"});
+  ASSERT_TRUE(recorder.waitForStarted());
+  bool inUse = false;
+  QDeadlineTimer deadline(5000);
+  while (!inUse && !deadline.hasExpired()) inUse = testing::runToCompletion(channel.isMicrophoneInUse());
+  EXPECT_TRUE(inUse);
+
+  recorder.kill();
+  recorder.waitForFinished();
+  bool stillInUse = true;
+  QDeadlineTimer after(5000);
+  while (stillInUse && !after.hasExpired()) stillInUse = testing::runToCompletion(channel.isMicrophoneInUse());
+  EXPECT_FALSE(stillInUse);
+
+  server.kill();
+  server.waitForFinished();
+}
+
+}  // namespace
+}  // namespace corvantix
