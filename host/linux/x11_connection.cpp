@@ -36,23 +36,40 @@ xcb_atom_t X11Connection::atom(const char* name) {
 }
 
 std::optional<QByteArray> X11Connection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  if (window == XCB_WINDOW_NONE || property == XCB_ATOM_NONE) return std::nullopt;
-  xcb_generic_error_t* error = nullptr;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1 << 16), &error);
-  std::free(error);
-  if (reply == nullptr) return std::nullopt;
-  std::optional<QByteArray> value;
-  if (reply->type != XCB_ATOM_NONE && (type == XCB_ATOM_ANY || reply->type == type)) {
-    value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+  return properties(window, {{property, type}}).front();
+}
+
+std::vector<std::optional<QByteArray>> X11Connection::properties(
+    xcb_window_t window, const std::vector<std::pair<xcb_atom_t, xcb_atom_t>>& wanted) {
+  std::vector<std::optional<QByteArray>> values(wanted.size());
+  if (window == XCB_WINDOW_NONE) return values;
+  // All requests first, then the replies: one round trip for the lot.
+  std::vector<xcb_get_property_cookie_t> cookies;
+  cookies.reserve(wanted.size());
+  for (const auto& [property, type] : wanted) {
+    cookies.push_back(xcb_get_property(connection_, 0, window, property, type, 0, 1 << 16));
   }
-  std::free(reply);
-  return value;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookies[i], &error);
+    std::free(error);
+    if (reply == nullptr) continue;
+    const auto [property, type] = wanted[i];
+    if (property != XCB_ATOM_NONE && reply->type != XCB_ATOM_NONE && (type == XCB_ATOM_ANY || reply->type == type)) {
+      values[i] =
+          QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+  }
+  return values;
 }
 
 std::optional<std::vector<std::uint32_t>> X11Connection::cardinals(xcb_window_t window, xcb_atom_t property,
                                                                    xcb_atom_t type) {
-  auto bytes = this->property(window, property, type);
+  return toCardinals(this->property(window, property, type));
+}
+
+std::optional<std::vector<std::uint32_t>> X11Connection::toCardinals(const std::optional<QByteArray>& bytes) {
   if (!bytes || bytes->size() % 4 != 0) return std::nullopt;
   std::vector<std::uint32_t> values(static_cast<std::size_t>(bytes->size() / 4));
   std::memcpy(values.data(), bytes->constData(), static_cast<std::size_t>(bytes->size()));

@@ -31,6 +31,10 @@ class X11Connection {
   xcb_atom_t atom(const char* name);
   // The raw bytes of a property of the given type (XCB_ATOM_ANY for any).
   std::optional<QByteArray> property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+  // Several properties of one window in one round trip.
+  std::vector<std::optional<QByteArray>> properties(xcb_window_t window,
+                                                    const std::vector<std::pair<xcb_atom_t, xcb_atom_t>>& wanted);
+  static std::optional<std::vector<std::uint32_t>> toCardinals(const std::optional<QByteArray>& bytes);
   std::optional<std::vector<std::uint32_t>> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
   // Sends a 32-bit client message to the root window, as EWMH requests are.
   void sendRootMessage(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data);
