@@ -2,6 +2,7 @@
 // driven through the real channel with real input from xdotool.
 #include "core/errors/exceptions.h"
 #include "data/datasources/platform/platform_channel.h"
+#include "infrastructure/linux/x11_idle_data_source.h"
 #include "input_event_counter_native.h"
 #include "main_host_window.h"
 #include "platform_tracking_plugin.h"
@@ -142,6 +143,13 @@ TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {
   EXPECT_GE(later, before + 1.0);
   xdotool({"key", "shift"});
   EXPECT_LT(idleSeconds(), 0.5);
+
+  // The app reads the same from the display directly.
+  X11SystemIdleDataSource appSide;
+  QThread::msleep(600);
+  EXPECT_GE(runToCompletion(appSide.getIdleSeconds()), 0.5);
+  xdotool({"key", "shift"});
+  EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 0.5);
 }
 
 TEST_F(HostX11Test, OverlayLevelSetsAndClearsTheWindowState) {
