@@ -29,7 +29,7 @@ xcb_atom_t X11Connection::atom(const char* name) {
   if (it != atoms_.end()) return it->second;
   xcb_intern_atom_reply_t* reply =
       xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   if (atom != XCB_ATOM_NONE) atoms_.emplace(name, atom);
   return atom;

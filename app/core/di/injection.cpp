@@ -20,10 +20,6 @@
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "data/repositories/activity_tracker_repository_impl.h"
-#include "domain/services/timeline_sync_engine.h"
-#include "infrastructure/linux/x11_idle_data_source.h"
-
-#include <QCoreApplication>
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
 #include "domain/services/batch_interval_accumulator.h"
@@ -31,7 +27,10 @@
 #include "domain/services/session_event_logger.h"
 #include "domain/services/session_state_buffer.h"
 #include "domain/services/task_timer_engine.h"
+#include "domain/services/timeline_sync_engine.h"
+#include "infrastructure/linux/x11_idle_data_source.h"
 
+#include <QCoreApplication>
 #include <nlohmann/json.hpp>
 
 namespace corvantix {
@@ -83,12 +82,16 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   const PreferencesStore& preferences = registry.get<PreferencesStore>();
   const QString baseUrl = preferences.getString(kBaseUrlKey).value_or(AttendanceApiConfig::productionBaseUrl());
   setTestingServerFlag(AttendanceApiConfig::isTestingServer(baseUrl));
-  PlatformChannel& channel =
-      overrides.platformChannel != nullptr ? *overrides.platformChannel : PlatformServices::platformChannel();
+  PlatformChannel* channel =
+      overrides.platformChannel != nullptr ? overrides.platformChannel : &PlatformServices::platformChannel();
+
+  // Registrations capture these pointers by value: they run long after this
+  // coroutine's frame is gone.
+  ServiceRegistry* r = &registry;
 
   // 6. location
   registry.registerLazySingleton<LocationDataSource>(
-      [&registry] { return std::make_shared<SystemLocationDataSource>(registry.get<Scheduler>()); });
+      [r] { return std::make_shared<SystemLocationDataSource>(r->get<Scheduler>()); });
 
   // 11. the signed-in user's database (anonymous when nobody is signed in),
   // open before any record store exists.
@@ -115,13 +118,55 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerSingleton(std::make_shared<ActivityBatchDao>(*database));
 
   // 19–20. local repositories
-  registry.registerLazySingleton<TimeLogRepository>([&registry]() {
-    return std::make_shared<TimeLogRepositoryImpl>(registry.get<TimeLogDao>(), defaultUuidGenerator(),
-                                                   registry.get<Clock>());
+  registry.registerLazySingleton<TimeLogRepository>([r] {
+    return std::make_shared<TimeLogRepositoryImpl>(r->get<TimeLogDao>(), defaultUuidGenerator(), r->get<Clock>());
   });
-  registry.registerLazySingleton<TaskRepository>([&registry]() {
-    return std::make_shared<TaskRepositoryImpl>(registry.get<TaskDao>(), defaultUuidGenerator(), registry.get<Clock>());
+  registry.registerLazySingleton<TaskRepository>(
+      [r] { return std::make_shared<TaskRepositoryImpl>(r->get<TaskDao>(), defaultUuidGenerator(), r->get<Clock>()); });
+
+  // 21–22. idle time read straight from the display
+  registry.registerLazySingleton<UserInteractionProbe>(
+      [] { return std::make_shared<SystemIdleUserInteractionProbe>(std::make_unique<X11SystemIdleDataSource>()); });
+  registry.registerLazySingleton<ActivityTrackerRepository>(
+      [] { return std::make_shared<ActivityTrackerRepositoryImpl>(std::make_unique<X11SystemIdleDataSource>()); });
+
+  // 28–29. the host's input counter and foreground window
+  registry.registerLazySingleton<InputEventCounter>(
+      [channel] { return std::make_shared<ChannelInputEventCounter>(*channel); });
+  registry.registerSingleton<ActiveWindowTracker>(
+      std::make_shared<ChannelActiveWindowTracker>(*channel, registry.get<Scheduler>()));
+
+  // 30–33. batch assembly parts and the tick gate's monotonic clock
+  registry.registerLazySingleton<BatchIntervalAccumulator>([] { return std::make_shared<BatchIntervalAccumulator>(); });
+  registry.registerLazySingleton<SessionStateBuffer>([] { return std::make_shared<SessionStateBuffer>(); });
+  registry.registerSingleton(std::make_shared<SessionEventLogger>(
+      registry.get<SessionEventDao>(), defaultUuidGenerator(), registry.get<Clock>(),
+      [r](SessionEventType type, const QDateTime& at) { r->get<SessionStateBuffer>().add(type, at); }));
+  registry.registerLazySingleton<MonotonicClock>(
+      [channel] { return std::make_shared<MonotonicClock>([channel] { return channel->getMonotonicSeconds(); }); });
+
+  // 34. the per-second engine, with the sensors it alone uses
+  registry.registerLazySingleton<TimelineSyncEngine>([r, channel] {
+    struct Owned {
+      explicit Owned(PlatformChannel& c) : microphone(c) {}
+      ChannelMicrophoneUsageSensor microphone;
+      ConstantScreenCaptureSensor screenCapture;
+      std::optional<TimelineSyncEngine> engine;
+    };
+    auto owned = std::make_shared<Owned>(*channel);
+    owned->engine.emplace(TimelineSyncDependencies{
+        r->get<UserInteractionProbe>(), r->get<ActiveWindowTracker>(), r->get<AppUsageDao>(),
+        r->get<TimelineMinuteDao>(), r->get<MonotonicClock>(), owned->microphone, owned->screenCapture,
+        r->get<InputEventCounter>(), r->get<BatchIntervalAccumulator>(),
+        RecordingDetector(RecordingDetector::executableNameFromPath(QCoreApplication::applicationFilePath())),
+        MeetingDetector(), [r] { return r->get<ActivityTrackerRepository>().getSystemIdleSeconds(); }, r->get<Clock>(),
+        r->get<Scheduler>(), defaultUuidGenerator()});
+    return std::shared_ptr<TimelineSyncEngine>(owned, &*owned->engine);
   });
+
+  // 46. task timer
+  registry.registerLazySingleton<TaskTimerEngine>(
+      [r] { return std::make_shared<TaskTimerEngine>(r->get<TimeLogRepository>(), r->get<Clock>()); });
 }
 
 }  // namespace corvantix

@@ -32,7 +32,7 @@ QCoro::Task<double> X11SystemIdleDataSource::getIdleSeconds() {
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_->xcb));
     for (int i = 0; i < screen && it.rem > 0; ++i) xcb_screen_next(&it);
-    connection_->root = it.rem > 0 ? it.data->root : XCB_WINDOW_NONE;
+    connection_->root = it.rem > 0 ? it.data->root : xcb_window_t{XCB_WINDOW_NONE};
   }
   xcb_screensaver_query_info_reply_t* reply = xcb_screensaver_query_info_reply(
       connection_->xcb, xcb_screensaver_query_info(connection_->xcb, connection_->root), nullptr);

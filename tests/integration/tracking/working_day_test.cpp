@@ -148,7 +148,9 @@ TEST(WorkingDayTest, EightHoursKeepEveryInvariant) {
     EXPECT_EQ(batch.trackedSeconds, batch.activeSeconds + batch.idleSeconds);
     EXPECT_LE(batch.mouseSeconds, batch.trackedSeconds);
     EXPECT_LE(batch.intervalStart, batch.intervalEnd);
-    if (previousEnd.isValid()) EXPECT_EQ(batch.intervalStart, previousEnd) << "batches tile the day";
+    if (previousEnd.isValid()) {
+      EXPECT_EQ(batch.intervalStart, previousEnd) << "batches tile the day";
+    }
     previousEnd = batch.intervalEnd;
   }
   EXPECT_EQ(batchActive, active);

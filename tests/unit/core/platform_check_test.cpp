@@ -5,6 +5,14 @@
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
 #include "data/datasources/platform/platform_channel.h"
+#include "data/datasources/platform/system_location_data_source.h"
+#include "domain/repositories/task_repository.h"
+#include "domain/repositories/time_log_repository.h"
+#include "domain/services/monotonic_clock.h"
+#include "domain/services/session_event_logger.h"
+#include "domain/services/session_state_buffer.h"
+#include "domain/services/task_timer_engine.h"
+#include "domain/services/timeline_sync_engine.h"
 #include "fake_channel_host.h"
 #include "in_memory_preferences_store.h"
 #include "task_runner.h"
@@ -58,6 +66,40 @@ TEST(ConfigureDependenciesTest, SetsTheTestingServerFlagFromTheStoredAddress) {
     EXPECT_EQ(&registry.get<PreferencesStore>(), preferences.get());
   }
   setTestingServerFlag(false);
+}
+
+TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
+  // Lazy entries are built long after configureDependencies has returned:
+  // whatever they captured must still be valid then.
+  testing::FakeChannelHost host;
+  PlatformChannel channel(host.appEnd());
+  QTemporaryDir root;
+  InjectionOverrides overrides;
+  overrides.preferences = [] { return std::make_shared<testing::InMemoryPreferencesStore>(); };
+  overrides.appRootDir = root.path();
+  overrides.platformChannel = &channel;
+  ServiceRegistry registry;
+  testing::runToCompletion(configureDependencies(registry, overrides));
+
+  EXPECT_NO_THROW(registry.get<LocationDataSource>());
+  EXPECT_NO_THROW(registry.get<TaskRepository>());
+  EXPECT_NO_THROW(registry.get<TimeLogRepository>());
+  EXPECT_NO_THROW(registry.get<InputEventCounter>());
+  EXPECT_NO_THROW(registry.get<ActiveWindowTracker>());
+  EXPECT_NO_THROW(registry.get<SessionEventLogger>());
+  EXPECT_NO_THROW(registry.get<TaskTimerEngine>());
+  TimelineSyncEngine& engine = registry.get<TimelineSyncEngine>();
+  EXPECT_FALSE(engine.isRunning());
+
+  // The event logger's hook finds the state buffer through the registry.
+  testing::runToCompletion(registry.get<SessionEventLogger>().log(SessionEventType::breakStarted));
+  EXPECT_FALSE(registry.get<SessionStateBuffer>().isEmpty());
+
+  // The tick gate reads the host's monotonic clock through the channel.
+  host.answer("getMonotonicSeconds", 100.0);
+  testing::runToCompletion(registry.get<MonotonicClock>().reset());
+  host.answer("getMonotonicSeconds", 100.5);
+  EXPECT_FALSE(testing::runToCompletion(registry.get<MonotonicClock>().shouldProcessTick()));
 }
 
 TEST(SettingsPreferencesStoreTest, KeepsTypesAcrossReopening) {
