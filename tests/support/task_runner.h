@@ -11,40 +11,6 @@
 
 namespace corvantix::testing {
 
-// Runs a task to completion on the real event loop (for code that waits on
-// queued events, not on virtual time) and returns its result or rethrows
-// its failure. Gives up after `timeoutMs`.
-template <typename T>
-T runToCompletion(QCoro::Task<T> task, int timeoutMs = 5000) {
-  struct State {
-    bool done = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-  };
-  auto state = std::make_shared<State>();
-  auto body = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await std::move(t);
-        s->value = true;
-      } else {
-        s->value = co_await std::move(t);
-      }
-    } catch (...) {
-      s->error = std::current_exception();
-    }
-    s->done = true;
-  };
-  (void)body(std::move(task), state);
-  QDeadlineTimer deadline(timeoutMs);
-  while (!state->done && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  if (!state->done) throw std::runtime_error("task did not complete in time");
-  if (state->error) std::rethrow_exception(state->error);
-  if constexpr (!std::is_void_v<T>) return std::move(*state->value);
-}
-
 // Follows a task that is driven by virtual time: start it, advance the clock,
 // then look at done()/failed() and the result.
 template <typename T>
@@ -82,5 +48,20 @@ class TaskProbe {
   }
   std::shared_ptr<State> state_;
 };
+
+// Runs a task to completion on the real event loop (for code that waits on
+// queued events, not on virtual time) and returns its result or rethrows
+// its failure. Gives up after `timeoutMs`.
+template <typename T>
+T runToCompletion(QCoro::Task<T> task, int timeoutMs = 5000) {
+  TaskProbe<T> probe(std::move(task));
+  QDeadlineTimer deadline(timeoutMs);
+  while (!probe.done() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  if (!probe.done()) throw std::runtime_error("task did not complete in time");
+  probe.rethrow();
+  if constexpr (!std::is_void_v<T>) return probe.value();
+}
 
 }  // namespace corvantix::testing

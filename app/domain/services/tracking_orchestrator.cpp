@@ -103,38 +103,37 @@ void TrackingOrchestrator::markPaused() {
   pausedAtMonotonic_ = deps_.clock.monotonic();
 }
 
+QCoro::Task<> TrackingOrchestrator::pauseWith(PauseReason reason) {
+  co_await closeChunkForPause();
+  pauseReason_ = reason;
+  co_await deps_.eventLogger.log(reason == PauseReason::userBreak ? SessionEventType::breakStarted
+                                                                  : SessionEventType::idleStarted);
+  reportInBackground();
+  markPaused();
+}
+
 QCoro::Task<> TrackingOrchestrator::pauseSession() {
   if (!isRunning() || pausing_) co_return;
   ScopeFlag guard(pausing_);
-  co_await closeChunkForPause();
-  pauseReason_ = PauseReason::userBreak;
-  co_await deps_.eventLogger.log(SessionEventType::breakStarted);
-  reportInBackground();
-  markPaused();
+  co_await pauseWith(PauseReason::userBreak);
   publish();
 }
 
 QCoro::Task<> TrackingOrchestrator::pauseForIdle() {
   if (!session_ || session_->status == SessionStatus::paused || pausing_) co_return;
   ScopeFlag guard(pausing_);
-  co_await closeChunkForPause();
-  pauseReason_ = PauseReason::idle;
-  co_await deps_.eventLogger.log(SessionEventType::idleStarted);
-  reportInBackground();
-  markPaused();
+  co_await pauseWith(PauseReason::idle);
   approachingIdleLogged_ = false;
   publish();
   emit idleThresholdReached();
 }
 
+// A lock or sleep pauses like idleness but asks nothing of the user: no
+// prompt notice, and the approaching-idle latch is left as it is.
 QCoro::Task<> TrackingOrchestrator::pauseForSystemLock() {
   if (pausing_) co_return;
   ScopeFlag guard(pausing_);
-  co_await closeChunkForPause();
-  pauseReason_ = PauseReason::idle;
-  co_await deps_.eventLogger.log(SessionEventType::idleStarted);
-  reportInBackground();
-  markPaused();
+  co_await pauseWith(PauseReason::idle);
   publish();
 }
 

@@ -87,6 +87,8 @@ class TrackingOrchestrator : public QObject {
   bool isRunning() const { return session_ && session_->status == SessionStatus::running; }
   QCoro::Task<> pauseForSystemLock();
   QCoro::Task<> closeChunkForPause();
+  // The steps every kind of pause shares, up to the paused session.
+  QCoro::Task<> pauseWith(PauseReason reason);
   void markPaused();
   void foldPauseIntoIdleElapsed();
   void sample();
