@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+
+namespace corvantix {
+
+enum class AttendanceStatus { idle, working, inBreak, clockedOut };
+
+struct AttendanceUser {
+  std::optional<QString> name;
+  std::optional<bool> unScheduledShift;
+  std::optional<bool> isLocationRequired;
+
+  // The first word of the trimmed name, or "".
+  [[nodiscard]] QString displayFirstName() const;
+  static AttendanceUser fromJson(const nlohmann::ordered_json& json);
+};
+
+struct AttendanceRecord {
+  std::optional<QDateTime> clockIn;
+  std::optional<QDateTime> clockOut;
+  std::optional<QDateTime> breakIn;
+  std::optional<QDateTime> currentTime;
+  double workedMinutes = 0;
+  double breakMinutes = 0;
+  AttendanceStatus status = AttendanceStatus::idle;
+  std::optional<double> defaultWorkTime;
+  std::optional<double> defaultBreakTime;
+  std::optional<QDateTime> startShiftTime;
+  std::optional<QDateTime> endShiftTime;
+  std::optional<qint64> timeTrackingId;
+
+  // "09:00 AM – 05:00 PM" when both shift ends are known.
+  [[nodiscard]] std::optional<QString> scheduledShiftLabel() const;
+  [[nodiscard]] std::optional<std::chrono::seconds> defaultWorkDuration() const;
+  [[nodiscard]] std::optional<std::chrono::seconds> defaultBreakDuration() const;
+
+  // Times of day are placed on `today`. A status that is not an integer,
+  // or a time of another shape, throws AttendanceApiException.
+  static AttendanceRecord fromJson(const nlohmann::ordered_json& json, const QDate& today);
+};
+
+struct AttendanceHomeModel {
+  std::optional<AttendanceUser> user;
+  std::optional<AttendanceRecord> attendance;
+  std::optional<qint64> timeTrackingId;
+
+  static AttendanceHomeModel fromJson(const nlohmann::ordered_json& json, const QDate& today);
+};
+
+// Whole minutes plus round(fraction × 60) seconds; none unless above 0.
+std::optional<std::chrono::seconds> minutesToDuration(const std::optional<double>& minutes);
+
+}  // namespace corvantix

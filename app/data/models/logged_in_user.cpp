@@ -1,0 +1,82 @@
+#include "data/models/logged_in_user.h"
+
+#include <QStringList>
+
+namespace corvantix {
+namespace {
+
+using nlohmann::ordered_json;
+
+std::optional<QString> text(const ordered_json& json, const char* key, const char* fallback = nullptr) {
+  auto it = json.find(key);
+  if ((it == json.end() || it->is_null()) && fallback != nullptr) it = json.find(fallback);
+  if (it == json.end() || it->is_null()) return std::nullopt;
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  return QString::fromStdString(it->dump());
+}
+
+std::optional<bool> flag(const ordered_json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+std::optional<qint64> identifier(const ordered_json& json) {
+  auto it = json.find("id");
+  if (it == json.end()) return std::nullopt;
+  if (it->is_number_integer() || it->is_number_unsigned()) return it->get<qint64>();
+  if (it->is_number_float()) return static_cast<qint64>(it->get<double>());
+  if (it->is_string()) {
+    bool ok = false;
+    const qint64 value = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);
+    if (ok) return value;
+  }
+  return std::nullopt;
+}
+
+void put(ordered_json& json, const char* key, const std::optional<QString>& value) {
+  json[key] = value ? ordered_json(value->toStdString()) : ordered_json();
+}
+
+}  // namespace
+
+QString LoggedInUser::displayName() const {
+  QStringList parts;
+  if (firstName && !firstName->isEmpty()) parts << *firstName;
+  if (lastName && !lastName->isEmpty()) parts << *lastName;
+  return parts.isEmpty() ? QStringLiteral("Employee") : parts.join(QLatin1Char(' '));
+}
+
+ordered_json LoggedInUser::toJson() const {
+  ordered_json json = ordered_json::object();
+  json["id"] = id ? ordered_json(*id) : ordered_json();
+  put(json, "first_name", firstName);
+  put(json, "last_name", lastName);
+  put(json, "email", email);
+  put(json, "image", image);
+  put(json, "phone", phone);
+  put(json, "job", job);
+  json["isManager"] = isManager ? ordered_json(*isManager) : ordered_json();
+  json["isShiftUser"] = isShiftUser ? ordered_json(*isShiftUser) : ordered_json();
+  return json;
+}
+
+std::optional<LoggedInUser> LoggedInUser::fromJson(const ordered_json& json) {
+  if (!json.is_object()) return std::nullopt;
+  return LoggedInUser{identifier(json),
+                      text(json, "first_name", "firstName"),
+                      text(json, "last_name", "lastName"),
+                      text(json, "email"),
+                      text(json, "image", "imageUrl"),
+                      text(json, "phone"),
+                      text(json, "job"),
+                      flag(json, "isManager"),
+                      flag(json, "isShiftUser"),
+                      text(json, "token")};
+}
+
+std::optional<LoggedInUser> LoggedInUser::fromJsonText(const QString& text) {
+  return fromJson(ordered_json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false));
+}
+
+}  // namespace corvantix
