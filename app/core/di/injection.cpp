@@ -19,6 +19,7 @@
 #include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "data/models/logged_in_user.h"
 #include "data/repositories/activity_tracker_repository_impl.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
@@ -31,7 +32,6 @@
 #include "infrastructure/linux/x11_idle_data_source.h"
 
 #include <QCoreApplication>
-#include <nlohmann/json.hpp>
 
 namespace corvantix {
 namespace {
@@ -47,21 +47,11 @@ const QString kUserKey = QStringLiteral("attendance_user_obj");
 }  // namespace
 
 std::optional<QString> storedUserId(const PreferencesStore& preferences) {
-  // The login record is JSON; its "id" is a number or a numeric text.
   const auto text = preferences.getString(kUserKey);
   if (!text) return std::nullopt;
-  const auto record = nlohmann::json::parse(text->toStdString(), nullptr, false);
-  if (!record.is_object()) return std::nullopt;
-  const auto id = record.find("id");
-  if (id == record.end()) return std::nullopt;
-  if (id->is_number_integer()) return QString::number(id->get<qint64>());
-  if (id->is_number_float()) return QString::number(static_cast<qint64>(id->get<double>()));
-  if (id->is_string()) {
-    bool ok = false;
-    const qint64 value = QString::fromStdString(id->get<std::string>()).trimmed().toLongLong(&ok);
-    if (ok) return QString::number(value);
-  }
-  return std::nullopt;
+  const auto user = LoggedInUser::fromJsonText(*text);
+  if (!user || !user->id) return std::nullopt;
+  return QString::number(*user->id);
 }
 
 ServiceRegistry& serviceRegistry() { return *processRegistry(); }

@@ -4,6 +4,7 @@
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
+#include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "domain/repositories/task_repository.h"
@@ -17,6 +18,7 @@
 #include "in_memory_preferences_store.h"
 #include "task_runner.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,26 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   testing::runToCompletion(registry.get<MonotonicClock>().reset());
   host.answer("getMonotonicSeconds", 100.5);
   EXPECT_FALSE(testing::runToCompletion(registry.get<MonotonicClock>().shouldProcessTick()));
+}
+
+TEST(ConfigureDependenciesTest, OpensTheStoredUsersDatabaseAndDeletesOthers) {
+  testing::FakeChannelHost host;
+  PlatformChannel channel(host.appEnd());
+  QTemporaryDir root;
+  QFile other(root.filePath("tracker_9.db"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+  auto preferences = std::make_shared<testing::InMemoryPreferencesStore>();
+  preferences->setString("attendance_user_obj", R"({"id": "42", "first_name": "Ana"})");
+  InjectionOverrides overrides;
+  overrides.preferences = [&] { return preferences; };
+  overrides.appRootDir = root.path();
+  overrides.platformChannel = &channel;
+  ServiceRegistry registry;
+  testing::runToCompletion(configureDependencies(registry, overrides));
+  EXPECT_EQ(registry.get<DatabaseManager>().currentKey(), QStringLiteral("42"));
+  EXPECT_FALSE(QFile::exists(root.filePath("tracker_9.db")));
+  EXPECT_TRUE(QFile::exists(root.filePath("tracker_42.db")));
 }
 
 TEST(SettingsPreferencesStoreTest, KeepsTypesAcrossReopening) {
