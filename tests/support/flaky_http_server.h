@@ -32,6 +32,8 @@ class FlakyHttpServer : public QObject {
   }
 
   void closeNext(int connections) { dropsLeft_ = connections; }
+  // Take requests and never answer them.
+  void hang(bool on) { hang_ = on; }
   void respondWith(int status, QByteArray body) {
     status_ = status;
     body_ = std::move(body);
@@ -70,6 +72,7 @@ class FlakyHttpServer : public QObject {
           if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
         }
         if (buffer->size() < end + 4 + length) return;
+        if (hang_) return;
         const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
         requests.append({first.value(0), first.value(1), head, buffer->mid(end + 4, length)});
         socket->write("HTTP/1.1 " + QByteArray::number(status_) +
@@ -83,6 +86,7 @@ class FlakyHttpServer : public QObject {
 
   QTcpServer server_;
   int dropsLeft_ = 0;
+  bool hang_ = false;
   int status_ = 200;
   QByteArray body_ = "{}";
 };
