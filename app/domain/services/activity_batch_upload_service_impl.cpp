@@ -1,0 +1,132 @@
+#include "domain/services/activity_batch_upload_service_impl.h"
+
+#include "core/async/run_detached.h"
+#include "core/logging/log.h"
+#include "core/util/scope_flag.h"
+#include "domain/services/activity_batch_orchestrator.h"
+
+namespace corvantix {
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string utc(const QDateTime& time) {
+  return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString() + "Z";
+}
+
+void logActivity(const QString& message) { logBlock(lcActivity(), QStringLiteral("📈 ACTIVITY BATCH"), {message}); }
+
+}  // namespace
+
+ordered_json activityBatchRequestBody(const ActivityBatchPayload& payload) {
+  ordered_json body = ordered_json::object();
+  body["started_at"] = utc(payload.intervalStart);
+  body["ended_at"] = utc(payload.intervalEnd);
+  body["tracked_seconds"] = payload.trackedSeconds;
+  body["active_seconds"] = payload.activeSeconds;
+  body["idle_seconds"] = payload.idleSeconds;
+  body["mouse_events"] = payload.mouseEvents;
+  body["keyboard_events"] = payload.keyboardEvents;
+  body["screenshot_count"] = payload.screenshotCount;
+  body["meeting_time"] = payload.meetingSeconds;
+  body["activity_rate_percentage"] =
+      ActivityBatchOrchestrator::ratePercent(payload.activeSeconds, payload.trackedSeconds);
+  body["activity_rate_mouse_percentage"] =
+      ActivityBatchOrchestrator::ratePercent(payload.mouseSeconds, payload.trackedSeconds);
+  body["activity_rate_keyboard_percentage"] =
+      ActivityBatchOrchestrator::ratePercent(payload.keyboardSeconds, payload.trackedSeconds);
+  body["app_usage"] = ordered_json::array();
+  for (const auto& usage : payload.appUsage) body["app_usage"].push_back(usage.toJson());
+  if (!payload.sessionStates.empty()) {
+    body["session_states"] = ordered_json::array();
+    for (const auto& change : payload.sessionStates) {
+      body["session_states"].push_back(
+          ordered_json{{"state", change.state.toStdString()}, {"occurred_at", utc(change.occurredAt)}});
+    }
+  }
+  return body;
+}
+
+ActivityBatchUploadServiceImpl::ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchDao& queue,
+                                                               std::function<bool()> isSignedIn, Scheduler& scheduler,
+                                                               UuidGenerator uuid, QObject* parent)
+    : QObject(parent),
+      poster_(poster),
+      queue_(queue),
+      isSignedIn_(std::move(isSignedIn)),
+      scheduler_(scheduler),
+      uuid_(std::move(uuid)) {}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload payload) {
+  if (!isSignedIn_()) co_return;  // batches finished while signed out are not kept
+  QString failure;
+  try {
+    co_await poster_.postActivityBatch(activityBatchRequestBody(payload));
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isNull()) {
+    logActivity(QStringLiteral("Send failed — queued for retry\nError: ") + failure);
+    co_await queue_.insert(ActivityBatchModel::fromPayload(uuid_(), payload));
+    co_return;
+  }
+  logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
+  co_await flushPending();
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
+  if (!isSignedIn_() || flushing_) co_return;
+  ScopeFlag flushing(flushing_);
+  const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
+  for (const ActivityBatchModel& row : rows) {
+    QString failure;
+    try {
+      co_await poster_.postActivityBatch(activityBatchRequestBody(row.toPayload()));
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
+      logActivity(QStringLiteral("Retry failed for queued batch %1\nError: %2").arg(row.id, failure));
+      co_return;
+    }
+    co_await queue_.deleteById(row.id);
+  }
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::onInterface(bool up) {
+  if (!up) co_return;
+  const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
+  if (rows.empty()) co_return;
+  logActivity(QStringLiteral("Network available — flushing %1 queued activity batch(es)").arg(rows.size()));
+  try {
+    co_await flushPending();
+  } catch (const std::exception& e) {
+    logActivity(QStringLiteral("Connectivity flush failed\nError: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::startConnectivityMonitoring(ConnectivityService& connectivity) {
+  disconnect(connectivitySub_);
+  connectivitySub_ = connect(&connectivity, &ConnectivityService::interfaceChanged, this, [this](bool up) {
+    runDetached(onInterface(up), lcActivity(), QStringLiteral("connectivity flush"));
+  });
+  const bool up = co_await connectivity.hasInterface();
+  co_await onInterface(up);
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::periodicRetry() {
+  if (!isSignedIn_()) co_return;
+  try {
+    const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
+    if (!rows.empty()) co_await flushPending();
+  } catch (const std::exception& e) {
+    logActivity(QStringLiteral("Periodic retry failed\nError: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void ActivityBatchUploadServiceImpl::schedulePeriodicRetry() {
+  retryTimer_ = scheduler_.periodic(
+      kRetryPeriod, [this]() { runDetached(periodicRetry(), lcActivity(), QStringLiteral("periodic batch retry")); });
+}
+
+}  // namespace corvantix

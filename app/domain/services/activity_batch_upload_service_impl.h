@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/network/connectivity.h"
+#include "core/time/scheduler.h"
+#include "core/util/uuid.h"
+#include "data/datasources/local/activity_batch_dao.h"
+#include "domain/services/tracking_collaborators.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace corvantix {
+
+// Posts one batch to the desktop-tracking service (its API client).
+class ActivityBatchPoster {
+ public:
+  virtual ~ActivityBatchPoster() = default;
+  virtual QCoro::Task<> postActivityBatch(nlohmann::ordered_json body) = 0;
+};
+
+// The request body of a batch: keys in their fixed order, times in UTC
+// whole seconds, "session_states" only when there are some.
+nlohmann::ordered_json activityBatchRequestBody(const ActivityBatchPayload& payload);
+
+// Sends each finished batch at once, or keeps it in the local queue; the
+// queue is sent oldest first after a successful send, when the network comes
+// back, every 30 s and on request.
+class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatchUploadService {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::seconds kRetryPeriod{30};
+
+  ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchDao& queue, std::function<bool()> isSignedIn,
+                                 Scheduler& scheduler, UuidGenerator uuid, QObject* parent = nullptr);
+
+  QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override;
+  QCoro::Task<> flushPending();
+  // Flushes when an interface comes up; handles the current state once.
+  QCoro::Task<> startConnectivityMonitoring(ConnectivityService& connectivity);
+  void schedulePeriodicRetry();
+
+ private:
+  QCoro::Task<> onInterface(bool up);
+  QCoro::Task<> periodicRetry();
+
+  ActivityBatchPoster& poster_;
+  ActivityBatchDao& queue_;
+  std::function<bool()> isSignedIn_;
+  Scheduler& scheduler_;
+  UuidGenerator uuid_;
+  bool flushing_ = false;
+  QMetaObject::Connection connectivitySub_;
+  TimerPtr retryTimer_;
+};
+
+}  // namespace corvantix
