@@ -1,6 +1,7 @@
 #include "data/datasources/remote/attendance_api_client.h"
 
 #include "core/errors/exceptions.h"
+#include "data/datasources/remote/api_request.h"
 #include "data/models/time_tracking_id_parser.h"
 
 #include <charconv>
@@ -35,18 +36,7 @@ QString AttendanceApiClient::coordinateText(double value) {
 QCoro::Task<AttendanceApiClient::Answer> AttendanceApiClient::call(QByteArray method, QString path,
                                                                    std::optional<ordered_json> body,
                                                                    std::optional<bool> locationRequired) {
-  QString base = storage_.baseUrl();
-  if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-  while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
-  HttpRequest request;
-  request.method = method;
-  request.url = QUrl(base + path);
-  request.headers = {{"Accept", "*/*"}, {"Content-Type", "application/json"}, {"X-Lang", storage_.language().toUtf8()}};
-  if (const auto token = storage_.token(); token && !token->isEmpty()) {
-    request.headers.append({"Authorization", "Bearer " + token->toUtf8()});
-  }
-  if (const QString code = storage_.serviceCode(); !code.isEmpty())
-    request.headers.append({"Service-Code", code.toUtf8()});
+  HttpRequest request = serviceRequest(storage_, method, std::move(path), QByteArray("application/json"));
   if (locationRequired) {
     const std::optional<GeoCoordinates> where = co_await location_.getCurrentCoordinates();
     if (where) {
@@ -64,17 +54,6 @@ QCoro::Task<AttendanceApiClient::Answer> AttendanceApiClient::call(QByteArray me
   }
   if (!root.is_object()) root = ordered_json::object();
   co_return Answer{response.status, std::move(root)};
-}
-
-std::optional<QString> AttendanceApiClient::serverMessage(const ordered_json& root) {
-  const auto text = [](const ordered_json& value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
-  };
-  if (auto it = root.find("message"); it != root.end() && !it->is_null()) return text(*it);
-  if (auto data = root.find("data"); data != root.end() && data->is_object()) {
-    if (auto it = data->find("message"); it != data->end() && !it->is_null()) return text(*it);
-  }
-  return std::nullopt;
 }
 
 bool AttendanceApiClient::confirmed(const Answer& answer) {

@@ -45,7 +45,6 @@ class AttendanceApiClient {
   };
   QCoro::Task<Answer> call(QByteArray method, QString path, std::optional<nlohmann::ordered_json> body,
                            std::optional<bool> locationRequired);
-  static std::optional<QString> serverMessage(const nlohmann::ordered_json& root);
   static bool confirmed(const Answer& answer);
   std::vector<SelectBoxItemModel> items(const Answer& answer) const;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/network/http_client.h"
+#include "data/datasources/remote/attendance_auth_storage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace corvantix {
+
+// A request to the stored service: the base URL (with "/" added when
+// missing) joined with `path` (leading "/" dropped), then the headers
+// "Accept: */*", [`contentType` when given], "X-Lang", "Authorization"
+// (with a token) and "Service-Code" (when one is stored), in that order.
+HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArray& method, QString path,
+                           const std::optional<QByteArray>& contentType = std::nullopt);
+
+// The root's "message", else the "message" of its "data" object.
+std::optional<QString> serverMessage(const nlohmann::ordered_json& root);
+
+}  // namespace corvantix
