@@ -1,6 +1,7 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 
 #include "core/async/run_detached.h"
+#include "core/errors/exceptions.h"
 #include "core/logging/log.h"
 #include "core/util/scope_flag.h"
 #include "domain/services/activity_batch_orchestrator.h"
@@ -47,6 +48,17 @@ ordered_json activityBatchRequestBody(const ActivityBatchPayload& payload) {
   return body;
 }
 
+bool ActivityBatchUploadServiceImpl::isRefusedForGood(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const AttendanceApiException& e) {
+    const auto status = e.statusCode();
+    return status && *status >= 400 && *status < 500 && *status != 401 && *status != 408 && *status != 429;
+  } catch (...) {
+    return false;
+  }
+}
+
 ActivityBatchUploadServiceImpl::ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchDao& queue,
                                                                std::function<bool()> isSignedIn, Scheduler& scheduler,
                                                                UuidGenerator uuid, QObject* parent)
@@ -79,15 +91,21 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   ScopeFlag flushing(flushing_);
   const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
   for (const ActivityBatchModel& row : rows) {
+    if (setAside_.contains(row.id)) continue;
     QString failure;
+    std::exception_ptr error;
     try {
       co_await poster_.postActivityBatch(activityBatchRequestBody(row.toPayload()));
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
+      error = std::current_exception();
     }
     if (!failure.isNull()) {
       logActivity(QStringLiteral("Retry failed for queued batch %1\nError: %2").arg(row.id, failure));
-      co_return;
+      if (!isRefusedForGood(error)) co_return;
+      // One refused batch must not hold every later one back for ever.
+      setAside_.insert(row.id);
+      continue;
     }
     co_await queue_.deleteById(row.id);
   }

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QSet>
+
 #include <functional>
 
 namespace corvantix {
@@ -37,6 +39,10 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
 
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override;
   QCoro::Task<> flushPending();
+  [[nodiscard]] const QSet<QString>& setAside() const { return setAside_; }
+
+  // A refusal that no retry will change.
+  static bool isRefusedForGood(const std::exception_ptr& failure);
   // Flushes when an interface comes up; handles the current state once.
   QCoro::Task<> startConnectivityMonitoring(ConnectivityService& connectivity);
   void schedulePeriodicRetry();
@@ -51,6 +57,10 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   Scheduler& scheduler_;
   UuidGenerator uuid_;
   bool flushing_ = false;
+  // Queued batches the server refused for good (a 4xx other than 401, 408
+  // and 429) in this run: kept in the queue, skipped so that later batches
+  // still go out. They are offered again after a restart.
+  QSet<QString> setAside_;
   QMetaObject::Connection connectivitySub_;
   TimerPtr retryTimer_;
 };

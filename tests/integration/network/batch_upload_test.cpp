@@ -20,9 +20,14 @@ class ScriptedPoster final : public ActivityBatchPoster {
     const bool fail = !failures.empty() && failures.front();
     if (!failures.empty()) failures.erase(failures.begin());
     if (fail || down) throw SocketException(QStringLiteral("connection refused"));
+    if (refuseStatus && body["started_at"] == refuseStart) {
+      throw DesktopTrackingApiException(QStringLiteral("The batch window is invalid"), refuseStatus);
+    }
     posted.push_back(std::move(body));
     co_return;
   }
+  int refuseStatus = 0;  // refuse the batch that starts at refuseStart with this status
+  std::string refuseStart;
   std::vector<bool> failures;  // scripted outcomes of the next posts
   bool down = false;
   std::vector<ordered_json> posted;
@@ -109,6 +114,37 @@ TEST_F(BatchUploadTest, AFailingQueuedBatchStopsTheFlushBehindIt) {
   runToCompletion(service.sendOrQueue(batch(9)));
   EXPECT_EQ(poster.posted.size(), 4u);
   EXPECT_EQ(queued(), 0u);
+}
+
+TEST_F(BatchUploadTest, ABatchRefusedForGoodIsSetAsideAndTheOthersGoOn) {
+  struct Case {
+    int status;
+    bool setAside;
+  };
+  for (const Case& c : {Case{422, true}, Case{400, true}, Case{401, false}, Case{429, false}, Case{503, false}}) {
+    testing::TempDatabase freshDb;
+    ActivityBatchDao freshQueue{*freshDb.manager};
+    ScriptedPoster freshPoster;
+    ActivityBatchUploadServiceImpl freshService{freshPoster, freshQueue, [] { return true; }, clock,
+                                                defaultUuidGenerator()};
+    freshPoster.down = true;
+    for (int minute : {1, 2, 3}) runToCompletion(freshService.sendOrQueue(batch(minute)));
+    freshPoster.down = false;
+    freshPoster.refuseStatus = c.status;
+    freshPoster.refuseStart = activityBatchRequestBody(batch(1))["started_at"];
+    runToCompletion(freshService.flushPending());
+    const auto rows = runToCompletion(freshQueue.getAll());
+    if (c.setAside) {
+      EXPECT_EQ(freshPoster.posted.size(), 2u) << c.status << ": the later batches went out";
+      ASSERT_EQ(rows.size(), 1u) << c.status << ": the refused batch is kept, not lost";
+      EXPECT_TRUE(freshService.setAside().contains(rows.front().id));
+      runToCompletion(freshService.flushPending());
+      EXPECT_EQ(freshPoster.posted.size(), 2u) << "set aside: not offered again in this run";
+    } else {
+      EXPECT_TRUE(freshPoster.posted.empty()) << c.status << ": may pass later, so the queue waits";
+      EXPECT_EQ(rows.size(), 3u);
+    }
+  }
 }
 
 TEST_F(BatchUploadTest, SignedOutNothingIsSentOrKeptAndThePeriodicRetryWaits) {
