@@ -126,6 +126,76 @@ TEST_F(DesktopTrackingApiTest, AMissingFileFailsBeforeAnythingIsSent) {
   EXPECT_TRUE(server.requests.isEmpty()) << "nothing is sent for an empty list";
 }
 
+TEST_F(DesktopTrackingApiTest, ReadCallsFindTheirListsAndPages) {
+  server.respondWith(200, R"({"data": {"data": {"timeline": [{"band": " HIGH ", "has_data": true,
+      "activity_rate_percentage": 81.9, "range_start": "2026-03-02T09:00:00+01:00"}, 5]}}})");
+  const auto timeline = runToCompletion(client->fetchTimeline());
+  ASSERT_EQ(timeline.size(), 1u);
+  EXPECT_EQ(timeline[0].band, TimelineBand::high);
+  EXPECT_EQ(timeline[0].activityRatePercentage, 81);
+  EXPECT_EQ(timeline[0].rangeStart, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+  for (const char* empty : {R"({"data": []})", R"({"status": true})"}) {
+    server.respondWith(200, empty);
+    EXPECT_TRUE(runToCompletion(client->fetchTimeline()).empty()) << empty;
+  }
+
+  server.respondWith(200,
+                     R"({"data": {"session_states": [{"id": 1, "state": "Break_Started "}, {"state": "paused"}]}})");
+  const auto states = runToCompletion(client->fetchSessionStates());
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0].type, SessionEventType::breakStarted);
+  EXPECT_FALSE(states[1].type.has_value());
+  EXPECT_EQ(states[1].rawState, "paused");
+
+  server.respondWith(200, R"({"data": {"screenshots": [{"id": 4, "url": "https://x/4.jpg"}, {"id": "x"}, {"id": 5}],
+                               "next_page_url": "null"}})");
+  const auto shots = runToCompletion(client->fetchScreenshots(3, 0));
+  EXPECT_EQ(server.requests.back().path, "/api/application/desktop-tracking/screenshots?page=3&per_page=1");
+  ASSERT_EQ(shots.items.size(), 2u);
+  EXPECT_EQ(shots.total, 2);
+  EXPECT_EQ(shots.screenshotCount, 2);
+  EXPECT_EQ(shots.current, 1);
+  EXPECT_EQ(shots.per, 20);
+  EXPECT_FALSE(shots.hasMore);
+  EXPECT_TRUE(shots.items[0].hasImageUrl());
+  EXPECT_EQ(shots.items[1].mimeType, "image/jpeg");
+
+  server.respondWith(200, R"({"data": {"data": {"items": [{"type": "Website", "identifier": "example.org",
+      "productivity_class": "productive", "focus_seconds": 90}], "current": 2, "per": 10, "total": 31,
+      "next_page_url": "https://x/apps?page=3"}}})");
+  const auto apps = runToCompletion(client->fetchApps(0, 500, DesktopTrackingApiClient::AppsFilter::all));
+  EXPECT_EQ(server.requests.back().path, "/api/application/desktop-tracking/apps/all?type=all&page=1&per_page=100");
+  ASSERT_EQ(apps.items.size(), 1u);
+  EXPECT_EQ(apps.items[0].type, AppUsageType::website);
+  EXPECT_EQ(apps.items[0].displayName(), "example.org");
+  EXPECT_EQ(apps.total, 31);
+  EXPECT_TRUE(apps.hasMore);
+}
+
+TEST_F(DesktopTrackingApiTest, ActivitySummaryAndReadRefusals) {
+  server.respondWith(200, R"({"data": {"data": {"date": "2025-01-02", "active_seconds": 120,
+                               "sessions": [{"id": 9, "started_at": "2025-01-02T08:00:00Z"}]}}})");
+  const auto summary = runToCompletion(client->fetchActivity());
+  EXPECT_EQ(summary.activeSeconds, 120);
+  ASSERT_EQ(summary.sessions.size(), 1u);
+  EXPECT_EQ(summary.sessions[0].startedAt, QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
+  EXPECT_TRUE(summary.isForLocalDay(QDate(2025, 1, 2)));
+  EXPECT_FALSE(summary.isForLocalDay(QDate(2025, 1, 3)));
+  EXPECT_TRUE(DesktopActivitySummary::emptyFor(QDate(2025, 1, 3)).isForLocalDay(QDate(2025, 1, 3)));
+  EXPECT_EQ(DesktopActivitySummary::emptyFor(QDate(2025, 1, 2)).date, "2025-01-02");
+  EXPECT_TRUE(DesktopActivitySummary{}.isForLocalDay(QDate(2030, 5, 5))) << "no date: taken as today's";
+
+  server.respondWith(200, R"({"data": [1]})");
+  EXPECT_EQ(failureOf(client->fetchActivity()), "Activity data missing from server response [200]");
+  server.respondWith(502, "<html>bad gateway</html>");
+  EXPECT_EQ(failureOf(client->fetchTimeline()), "Invalid server response (502) [502]");
+  server.respondWith(404, R"({"data": {"message": "No tracking today"}})");
+  EXPECT_EQ(failureOf(client->fetchSessionStates()), "No tracking today [404]");
+  server.respondWith(500, "{}");
+  EXPECT_EQ(failureOf(client->fetchApps(1, 20, DesktopTrackingApiClient::AppsFilter::website)),
+            "Failed to load apps [500]");
+}
+
 TEST(DesktopTrackingDateHelperTest, ServerTimesKeepTheirWallClock) {
   EXPECT_EQ(DesktopTrackingDateHelper::parseServerInstant("2025-01-02T10:00:00+03:00"),
             QDateTime(QDate(2025, 1, 2), QTime(10, 0)));
