@@ -2,6 +2,7 @@
 #include "core/network/qt_http_client.h"
 #include "data/datasources/remote/attendance_api_client.h"
 #include "data/datasources/remote/desktop_tracking_session_store.h"
+#include "domain/repositories/attendance_repository.h"
 #include "flaky_http_server.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"

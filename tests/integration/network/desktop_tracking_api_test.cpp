@@ -2,6 +2,7 @@
 #include "core/network/qt_http_client.h"
 #include "core/time/desktop_tracking_date_helper.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
+#include "domain/repositories/remote_activity_repository.h"
 #include "flaky_http_server.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
