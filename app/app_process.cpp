@@ -3,10 +3,13 @@
 #include "core/async/run_detached.h"
 #include "core/di/injection.h"
 #include "core/logging/log.h"
+#include "core/network/connectivity.h"
+#include "core/network/desktop_proxy_factory.h"
 #include "core/startup/platform_check.h"
 #include "core/startup/quit_sequence.h"
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "domain/services/activity_batch_upload_service_impl.h"
 #include "infrastructure/single_instance_guard.h"
 
 #include <QCoreApplication>
@@ -77,7 +80,10 @@ QCoro::Task<> AppProcess::initializeDateFormatting() {
   co_return;
 }
 
-QCoro::Task<> AppProcess::initSystemProxy() { co_return; }
+QCoro::Task<> AppProcess::initSystemProxy() {
+  SystemProxyResolver::init();
+  co_return;
+}
 
 QCoro::Task<> AppProcess::configureDependencies() {
   auto registry = std::make_unique<ServiceRegistry>();
@@ -101,7 +107,12 @@ QCoro::Task<> AppProcess::runScreenshotCleanup() { co_return; }
 
 void AppProcess::startScreenshotUploads() {}
 
-void AppProcess::startActivityBatchUploads() {}
+void AppProcess::startActivityBatchUploads() {
+  auto& uploads = serviceRegistry().get<ActivityBatchUploadServiceImpl>();
+  uploads.schedulePeriodicRetry();
+  runDetached(uploads.startConnectivityMonitoring(serviceRegistry().get<ConnectivityService>()), lcActivity(),
+              QStringLiteral("batch connectivity monitoring"));
+}
 
 void AppProcess::showRootView() { rootView_.showRoot(); }
 

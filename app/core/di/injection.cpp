@@ -3,6 +3,10 @@
 #include "core/di/set_once.h"
 #include "core/idle/meeting_detector.h"
 #include "core/network/attendance_api_config.h"
+#include "core/network/connectivity.h"
+#include "core/network/network_status_reporter.h"
+#include "core/network/retry_http_client.h"
+#include "core/settings/credential_store.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
 #include "core/time/clock.h"
@@ -19,10 +23,18 @@
 #include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "data/datasources/remote/attendance_api_client.h"
+#include "data/datasources/remote/attendance_auth_service.h"
+#include "data/datasources/remote/attendance_auth_storage.h"
+#include "data/datasources/remote/desktop_tracking_api_client.h"
+#include "data/datasources/remote/desktop_tracking_session_store.h"
 #include "data/models/logged_in_user.h"
 #include "data/repositories/activity_tracker_repository_impl.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
+#include "domain/repositories/attendance_repository.h"
+#include "domain/repositories/remote_activity_repository.h"
+#include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/batch_interval_accumulator.h"
 #include "domain/services/monotonic_clock.h"
 #include "domain/services/session_event_logger.h"
@@ -41,7 +53,6 @@ SetOnce<ServiceRegistry>& processRegistry() {
   return registry;
 }
 
-const QString kBaseUrlKey = QStringLiteral("attendance_api_base_url");
 const QString kUserKey = QStringLiteral("attendance_user_obj");
 
 }  // namespace
@@ -67,25 +78,58 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerSingleton<PreferencesStore>(overrides.preferences ? overrides.preferences()
                                                                      : std::make_shared<SettingsPreferencesStore>());
 
-  // The testing-server flag follows the stored service address; none stored
-  // means production.
-  const PreferencesStore& preferences = registry.get<PreferencesStore>();
-  const QString baseUrl = preferences.getString(kBaseUrlKey).value_or(AttendanceApiConfig::productionBaseUrl());
-  setTestingServerFlag(AttendanceApiConfig::isTestingServer(baseUrl));
-  PlatformChannel* channel =
-      overrides.platformChannel != nullptr ? overrides.platformChannel : &PlatformServices::platformChannel();
-
   // Registrations capture these pointers by value: they run long after this
   // coroutine's frame is gone.
   ServiceRegistry* r = &registry;
+
+  // 2–4. reachability, connectivity, the stored sign-in
+  registry.registerSingleton(
+      std::shared_ptr<NetworkStatusReporter>(&NetworkStatusReporter::instance(), [](NetworkStatusReporter*) {}));
+  registry.registerLazySingleton<ConnectivityService>([] { return std::make_shared<ConnectivityService>(); });
+  std::shared_ptr<CredentialStore> credentials =
+      overrides.credentials ? overrides.credentials : std::make_shared<KeychainCredentialStore>();
+  std::shared_ptr<AttendanceAuthStorage> authStorage =
+      co_await AttendanceAuthStorage::create(registry.get<PreferencesStore>(), credentials);
+  registry.registerSingleton(authStorage);
+
+  // The testing-server flag follows the stored service address; none stored
+  // means production.
+  setTestingServerFlag(AttendanceApiConfig::isTestingServer(authStorage->baseUrl()));
+  PlatformChannel* channel =
+      overrides.platformChannel != nullptr ? overrides.platformChannel : &PlatformServices::platformChannel();
+
+  // 5. sign-in and password recovery
+  registry.registerLazySingleton<AttendanceAuthService>([r] {
+    Scheduler& scheduler = r->get<Scheduler>();
+    return std::make_shared<AttendanceAuthService>(
+        std::make_unique<LoggingHttpClient>(createDesktopHttpClient(scheduler)), scheduler);
+  });
 
   // 6. location
   registry.registerLazySingleton<LocationDataSource>(
       [r] { return std::make_shared<SystemLocationDataSource>(r->get<Scheduler>()); });
 
+  // 7–10. the service clients, the time-tracking id and the attendance repository
+  registry.registerLazySingleton<AttendanceApiClient>([r] {
+    return std::make_shared<AttendanceApiClient>(
+        r->get<AttendanceAuthStorage>(), r->get<LocationDataSource>(),
+        std::make_unique<LoggingHttpClient>(createDesktopHttpClient(r->get<Scheduler>())),
+        [r] { return r->get<Clock>().now().date(); });
+  });
+  registry.registerLazySingleton<DesktopTrackingApiClient>([r] {
+    return std::make_shared<DesktopTrackingApiClient>(
+        r->get<AttendanceAuthStorage>(),
+        std::make_unique<LoggingHttpClient>(createDesktopHttpClient(r->get<Scheduler>())),
+        [r] { return r->get<Clock>().now(); });
+  });
+  registry.registerLazySingleton<DesktopTrackingSessionStore>(
+      [r] { return std::make_shared<DesktopTrackingSessionStore>(r->get<PreferencesStore>()); });
+  registry.registerLazySingleton<AttendanceRepository>(
+      [r] { return std::make_shared<AttendanceRepositoryImpl>(r->get<AttendanceApiClient>()); });
+
   // 11. the signed-in user's database (anonymous when nobody is signed in),
   // open before any record store exists.
-  const std::optional<QString> userId = storedUserId(preferences);
+  const std::optional<QString> userId = storedUserId(registry.get<PreferencesStore>());
   // Plain statements around co_await: g++ 12 miscompiles co_await inside ?:.
   std::shared_ptr<DatabaseManager> database;
   if (overrides.appRootDir.isEmpty()) {
@@ -120,6 +164,12 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<ActivityTrackerRepository>(
       [] { return std::make_shared<ActivityTrackerRepositoryImpl>(std::make_unique<X11SystemIdleDataSource>()); });
 
+  // 23–24. what the service reports back
+  registry.registerLazySingleton<RemoteActivityRepository>(
+      [r] { return std::make_shared<RemoteActivityRepositoryImpl>(r->get<DesktopTrackingApiClient>()); });
+  registry.registerLazySingleton<RemoteScreenshotRepository>(
+      [r] { return std::make_shared<RemoteScreenshotRepositoryImpl>(r->get<DesktopTrackingApiClient>()); });
+
   // 28–29. the host's input counter and foreground window
   registry.registerLazySingleton<InputEventCounter>(
       [channel] { return std::make_shared<ChannelInputEventCounter>(*channel); });
@@ -153,6 +203,15 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         r->get<Scheduler>(), defaultUuidGenerator()});
     return std::shared_ptr<TimelineSyncEngine>(owned, &*owned->engine);
   });
+
+  // 36. the activity batch queue (also under its own type, for start-up)
+  registry.registerLazySingleton<ActivityBatchUploadServiceImpl>([r] {
+    return std::make_shared<ActivityBatchUploadServiceImpl>(
+        r->get<DesktopTrackingApiClient>(), r->get<ActivityBatchDao>(),
+        [r] { return r->get<AttendanceAuthStorage>().isConfigured(); }, r->get<Scheduler>(), defaultUuidGenerator());
+  });
+  registry.registerLazySingleton<ActivityBatchUploadService>(
+      [r] { return r->getShared<ActivityBatchUploadServiceImpl>(); });
 
   // 46. task timer
   registry.registerLazySingleton<TaskTimerEngine>(

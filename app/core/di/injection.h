@@ -14,6 +14,7 @@ namespace corvantix {
 
 class PreferencesStore;
 class PlatformChannel;
+class CredentialStore;
 class Clock;
 class Scheduler;
 
@@ -27,6 +28,8 @@ struct InjectionOverrides {
   QString appRootDir;
   // The channel to the host; the process-wide one when empty.
   PlatformChannel* platformChannel = nullptr;
+  // The secure credential store; the desktop keyring when empty.
+  std::shared_ptr<CredentialStore> credentials;
 };
 
 // The id of the signed-in user stored in the preferences, if any.

@@ -2,19 +2,26 @@
 #include "core/di/injection.h"
 #include "core/errors/exceptions.h"
 #include "core/network/attendance_api_config.h"
+#include "core/network/connectivity.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "data/datasources/remote/attendance_auth_service.h"
+#include "data/datasources/remote/desktop_tracking_session_store.h"
+#include "domain/repositories/attendance_repository.h"
+#include "domain/repositories/remote_activity_repository.h"
 #include "domain/repositories/task_repository.h"
 #include "domain/repositories/time_log_repository.h"
+#include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/monotonic_clock.h"
 #include "domain/services/session_event_logger.h"
 #include "domain/services/session_state_buffer.h"
 #include "domain/services/task_timer_engine.h"
 #include "domain/services/timeline_sync_engine.h"
 #include "fake_channel_host.h"
+#include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "task_runner.h"
 
@@ -63,6 +70,7 @@ TEST(ConfigureDependenciesTest, SetsTheTestingServerFlagFromTheStoredAddress) {
     overrides.preferences = [&] { return preferences; };
     overrides.appRootDir = root.path();
     overrides.platformChannel = &channel;
+    overrides.credentials = std::make_shared<testing::InMemoryCredentialStore>();
     testing::runToCompletion(configureDependencies(registry, overrides));
     EXPECT_EQ(isTestingServerFlagSet(), c.expected) << c.stored.value_or(QStringLiteral("<none>")).toStdString();
     EXPECT_EQ(&registry.get<PreferencesStore>(), preferences.get());
@@ -80,9 +88,19 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   overrides.preferences = [] { return std::make_shared<testing::InMemoryPreferencesStore>(); };
   overrides.appRootDir = root.path();
   overrides.platformChannel = &channel;
+  overrides.credentials = std::make_shared<testing::InMemoryCredentialStore>();
   ServiceRegistry registry;
   testing::runToCompletion(configureDependencies(registry, overrides));
 
+  EXPECT_NO_THROW(registry.get<NetworkStatusReporter>());
+  EXPECT_NO_THROW(registry.get<ConnectivityService>());
+  EXPECT_NO_THROW(registry.get<AttendanceAuthService>());
+  EXPECT_NO_THROW(registry.get<AttendanceRepository>());
+  EXPECT_NO_THROW(registry.get<DesktopTrackingSessionStore>());
+  EXPECT_NO_THROW(registry.get<RemoteActivityRepository>());
+  EXPECT_NO_THROW(registry.get<RemoteScreenshotRepository>());
+  EXPECT_EQ(&registry.get<ActivityBatchUploadService>(),
+            static_cast<ActivityBatchUploadService*>(&registry.get<ActivityBatchUploadServiceImpl>()));
   EXPECT_NO_THROW(registry.get<LocationDataSource>());
   EXPECT_NO_THROW(registry.get<TaskRepository>());
   EXPECT_NO_THROW(registry.get<TimeLogRepository>());
@@ -117,6 +135,7 @@ TEST(ConfigureDependenciesTest, OpensTheStoredUsersDatabaseAndDeletesOthers) {
   overrides.preferences = [&] { return preferences; };
   overrides.appRootDir = root.path();
   overrides.platformChannel = &channel;
+  overrides.credentials = std::make_shared<testing::InMemoryCredentialStore>();
   ServiceRegistry registry;
   testing::runToCompletion(configureDependencies(registry, overrides));
   EXPECT_EQ(registry.get<DatabaseManager>().currentKey(), QStringLiteral("42"));
