@@ -56,6 +56,10 @@ class Service {
                 [this](const auto& req, auto& res) { withUser(req, res, &Service::toggleBreak); });
     server.Post(p + "attendance/clock-out",
                 [this](const auto& req, auto& res) { withUser(req, res, &Service::clockOut); });
+    server.Get(p + "select/employeeFilledSites",
+               [this](const auto& req, auto& res) { withUser(req, res, &Service::sites); });
+    server.Get(p + "select/siteProfessions",
+               [this](const auto& req, auto& res) { withUser(req, res, &Service::professions); });
     server.Post(p + "desktop-tracking/activity-batches",
                 [this](const auto& req, auto& res) { withUser(req, res, &Service::activityBatch); });
     server.set_logger([](const auto& req, const auto& res) {
@@ -128,7 +132,16 @@ class Service {
              {"attendance", attendanceJson(a)}}}});
   }
 
-  void clockIn(const User& user, const httplib::Request&, httplib::Response& res) {
+  void clockIn(const User& user, const httplib::Request& req, httplib::Response& res) {
+    // An unscheduled shift names a profession; the demo user is qualified
+    // only for those of the sites it lists.
+    const json body = json::parse(req.body, nullptr, false);
+    if (body.is_object() && body.contains("profession_id")) {
+      const json profession = body["profession_id"];
+      if (!profession.is_number_integer() || (profession != 11 && profession != 12 && profession != 21)) {
+        return reply(res, 403, {{"message", "You are not qualified for this job."}});
+      }
+    }
     const std::string day = localNow("%Y-%m-%d");
     Attendance a = store_.attendance(user.id, day);
     if (a.status == 1 || a.status == 3) return reply(res, 422, {{"message", "Already clocked in"}});
@@ -169,6 +182,19 @@ class Service {
     a.clockOut = now;
     store_.saveAttendance(user.id, day, a);
     reply(res, 200, {{"status", true}, {"data", {{"reason_required", false}}}});
+  }
+
+  void sites(const User&, const httplib::Request&, httplib::Response& res) {
+    reply(res, 200,
+          {{"data", json::array({{{"id", 1}, {"name", "Head office"}}, {{"id", 2}, {"name", "Warehouse"}}})}});
+  }
+
+  void professions(const User&, const httplib::Request& req, httplib::Response& res) {
+    const std::string site = req.get_param_value("site_id");
+    if (site != "1" && site != "2") return reply(res, 404, {{"message", "Unknown site"}});
+    reply(res, 200,
+          {{"data", site == "1" ? json::array({{{"id", 11}, {"title", "Clerk"}}, {{"id", 12}, {"title", "Manager"}}})
+                                : json::array({{{"id", 21}, {"title", "Picker"}}})}});
   }
 
   void activityBatch(const User&, const httplib::Request& req, httplib::Response& res) {

@@ -61,6 +61,16 @@ TEST(StandinDayTest, SignInClockInBreakAndClockOut) {
 
   runToCompletion(storage->saveUser(user));
   EXPECT_EQ(runToCompletion(api.fetchHome()).attendance->status, AttendanceStatus::idle);
+  const auto sites = runToCompletion(api.fetchSites());
+  ASSERT_EQ(sites.size(), 2u);
+  EXPECT_EQ(runToCompletion(api.fetchProfessions(*sites[0].id)).size(), 2u);
+  try {
+    runToCompletion(api.clockIn(true, false, 99, sites[0].id));
+    FAIL() << "clocked in for a job the user is not qualified for";
+  } catch (const AttendanceApiException& e) {
+    EXPECT_EQ(e.statusCode(), 403);
+    EXPECT_EQ(e.message(), "You are not qualified for this job.");
+  }
   const auto trackingId = runToCompletion(api.clockIn(false, false, std::nullopt, std::nullopt));
   ASSERT_TRUE(trackingId.has_value());
   const AttendanceHomeModel working = runToCompletion(api.fetchHome());
