@@ -71,6 +71,21 @@ bool hasMore(const ordered_json& holder) {
   return !value.isEmpty() && value != QLatin1String("null");
 }
 
+// The counters a session and a day summary share, under the same keys.
+template <typename T>
+void readActivityCounters(const ordered_json& json, T& out) {
+  out.totalTrackedSeconds = number(json, "total_tracked_seconds");
+  out.activeSeconds = number(json, "active_seconds");
+  out.idleSeconds = number(json, "idle_seconds");
+  out.mouseEvents = number(json, "mouse_events");
+  out.keyboardEvents = number(json, "keyboard_events");
+  out.screenshotCount = number(json, "screenshot_count");
+  out.meetingTime = number(json, "meeting_time");
+  out.activityRatePercentage = number(json, "activity_rate_percentage");
+  out.mouseRatePercentage = number(json, "mouse_rate_percentage");
+  out.keyboardRatePercentage = number(json, "keyboard_rate_percentage");
+}
+
 }  // namespace
 
 TimelineSlot TimelineSlot::fromJson(const ordered_json& json) {
@@ -98,16 +113,7 @@ DesktopActivitySession DesktopActivitySession::fromJson(const ordered_json& json
   s.workDate = text(json, "work_date");
   s.startedAt = instant(json, "started_at");
   s.endedAt = instant(json, "ended_at");
-  s.totalTrackedSeconds = number(json, "total_tracked_seconds");
-  s.activeSeconds = number(json, "active_seconds");
-  s.idleSeconds = number(json, "idle_seconds");
-  s.mouseEvents = number(json, "mouse_events");
-  s.keyboardEvents = number(json, "keyboard_events");
-  s.screenshotCount = number(json, "screenshot_count");
-  s.meetingTime = number(json, "meeting_time");
-  s.activityRatePercentage = number(json, "activity_rate_percentage");
-  s.mouseRatePercentage = number(json, "mouse_rate_percentage");
-  s.keyboardRatePercentage = number(json, "keyboard_rate_percentage");
+  readActivityCounters(json, s);
   return s;
 }
 
@@ -128,17 +134,8 @@ bool DesktopActivitySummary::isForLocalDay(const QDate& day) const {
 DesktopActivitySummary DesktopActivitySummary::fromJson(const ordered_json& json) {
   DesktopActivitySummary s;
   s.date = text(json, "date");
-  s.totalTrackedSeconds = number(json, "total_tracked_seconds");
-  s.activeSeconds = number(json, "active_seconds");
-  s.idleSeconds = number(json, "idle_seconds");
-  s.mouseEvents = number(json, "mouse_events");
-  s.keyboardEvents = number(json, "keyboard_events");
-  s.screenshotCount = number(json, "screenshot_count");
+  readActivityCounters(json, s);
   s.sessionCount = number(json, "session_count");
-  s.meetingTime = number(json, "meeting_time");
-  s.activityRatePercentage = number(json, "activity_rate_percentage");
-  s.mouseRatePercentage = number(json, "mouse_rate_percentage");
-  s.keyboardRatePercentage = number(json, "keyboard_rate_percentage");
   s.appsCount = number(json, "apps_count");
   s.sessions = objectsOf<DesktopActivitySession>(arrayAt(json, "sessions"), &DesktopActivitySession::fromJson);
   return s;

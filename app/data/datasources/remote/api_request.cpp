@@ -22,6 +22,12 @@ HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArra
   return request;
 }
 
+std::optional<nlohmann::ordered_json> answerObject(const QByteArray& body) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return std::nullopt;
+  return json.is_object() ? json : nlohmann::ordered_json::object();
+}
+
 std::optional<QString> serverMessage(const nlohmann::ordered_json& root) {
   const auto text = [](const nlohmann::ordered_json& v) {
     return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());

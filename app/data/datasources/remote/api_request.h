@@ -16,6 +16,10 @@ namespace corvantix {
 HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArray& method, QString path,
                            const std::optional<QByteArray>& contentType = std::nullopt);
 
+// A service answer's body as an object: JSON that is not an object reads as
+// an empty one; a body that is not JSON at all gives nothing.
+std::optional<nlohmann::ordered_json> answerObject(const QByteArray& body);
+
 // The root's "message", else the "message" of its "data" object.
 std::optional<QString> serverMessage(const nlohmann::ordered_json& root);
 

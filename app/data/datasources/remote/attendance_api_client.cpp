@@ -48,12 +48,11 @@ QCoro::Task<AttendanceApiClient::Answer> AttendanceApiClient::call(QByteArray me
   }
   if (body) request.body = QByteArray::fromStdString(body->dump());
   const HttpResponse response = co_await client_->send(std::move(request));
-  ordered_json root = ordered_json::parse(response.body.toStdString(), nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
+  std::optional<ordered_json> root = answerObject(response.body);
+  if (!root) {
     throw AttendanceApiException(QStringLiteral("Invalid server response (%1)").arg(response.status), response.status);
   }
-  if (!root.is_object()) root = ordered_json::object();
-  co_return Answer{response.status, std::move(root)};
+  co_return Answer{response.status, std::move(*root)};
 }
 
 bool AttendanceApiClient::confirmed(const Answer& answer) {
