@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -30,6 +31,13 @@ std::string randomHex(std::size_t bytes) {
   std::vector<unsigned char> buffer(bytes);
   if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) throw std::runtime_error("no randomness");
   return hex(buffer.data(), bytes);
+}
+
+std::string sha256(const std::string& text) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(text.data(), text.size(), out, &n, EVP_sha256(), nullptr);
+  return hex(out, n);
 }
 
 std::string pbkdf2(const std::string& password, const std::vector<unsigned char>& salt, int iterations) {
@@ -71,6 +79,7 @@ struct StandinStore::Statement {
 StandinStore::StandinStore(const std::string& path) {
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
   exec("PRAGMA journal_mode = WAL");
+  exec("PRAGMA synchronous = NORMAL");
   exec(
       "CREATE TABLE IF NOT EXISTS organisations (id INTEGER PRIMARY KEY, service_code TEXT UNIQUE NOT NULL, "
       "name TEXT NOT NULL)");
@@ -82,6 +91,24 @@ StandinStore::StandinStore(const std::string& path) {
       "CREATE TABLE IF NOT EXISTS attendance (user_id INTEGER NOT NULL, day TEXT NOT NULL, status INTEGER NOT NULL, "
       "clock_in TEXT, clock_out TEXT, break_in TEXT, worked_seconds INTEGER NOT NULL DEFAULT 0, break_seconds "
       "INTEGER NOT NULL DEFAULT 0, tracking_id INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(user_id, day))");
+  exec(
+      "CREATE TABLE IF NOT EXISTS batches (user_id INTEGER NOT NULL, started_at INTEGER NOT NULL, ended_at INTEGER "
+      "NOT NULL, tracked INTEGER, active INTEGER, idle INTEGER, mouse INTEGER, keyboard INTEGER, screenshots "
+      "INTEGER, meeting INTEGER, rate INTEGER, mouse_rate INTEGER, keyboard_rate INTEGER, PRIMARY KEY(user_id, "
+      "started_at, ended_at))");
+  exec(
+      "CREATE TABLE IF NOT EXISTS app_usage (user_id INTEGER NOT NULL, started_at INTEGER NOT NULL, type TEXT, "
+      "identifier TEXT, title TEXT, focus_seconds INTEGER)");
+  exec(
+      "CREATE TABLE IF NOT EXISTS session_states (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, state TEXT, "
+      "occurred_at INTEGER)");
+  exec(
+      "CREATE TABLE IF NOT EXISTS screenshots (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, client_capture_id "
+      "TEXT NOT NULL, captured_at INTEGER, mouse INTEGER, keyboard INTEGER, file_size INTEGER, file TEXT, "
+      "UNIQUE(user_id, client_capture_id))");
+  exec(
+      "CREATE TABLE IF NOT EXISTS reset_codes (user_id INTEGER PRIMARY KEY, code_hash TEXT NOT NULL, expires_at "
+      "INTEGER NOT NULL, failures INTEGER NOT NULL DEFAULT 0)");
 }
 
 StandinStore::~StandinStore() { sqlite3_close(db_); }
@@ -200,6 +227,175 @@ void StandinStore::saveAttendance(std::int64_t userId, const std::string& day, c
       .bind(8, a.breakSeconds)
       .bind(9, a.trackingId)
       .step();
+}
+
+bool StandinStore::addBatch(std::int64_t userId, const Batch& b, const std::vector<AppUse>& apps,
+                            const std::vector<std::pair<std::string, std::int64_t>>& states) {
+  exec("BEGIN");
+  try {
+    Statement insert(db_,
+                     "INSERT OR IGNORE INTO batches (user_id, started_at, ended_at, tracked, active, idle, mouse, "
+                     "keyboard, screenshots, meeting, rate, mouse_rate, keyboard_rate) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, ?, ?)");
+    int i = 0;
+    for (const std::int64_t v : {userId, b.startedAt, b.endedAt, b.tracked, b.active, b.idle, b.mouse, b.keyboard,
+                                 b.screenshots, b.meeting, b.rate, b.mouseRate, b.keyboardRate}) {
+      insert.bind(++i, v);
+    }
+    insert.step();
+    const bool added = sqlite3_changes(db_) > 0;
+    if (added) {
+      for (const AppUse& app : apps) {
+        Statement(db_,
+                  "INSERT INTO app_usage (user_id, started_at, type, identifier, title, focus_seconds) VALUES (?, "
+                  "?, ?, ?, ?, ?)")
+            .bind(1, userId)
+            .bind(2, b.startedAt)
+            .bind(3, app.type)
+            .bind(4, app.identifier)
+            .bind(5, app.title)
+            .bind(6, app.focusSeconds)
+            .step();
+      }
+      for (const auto& [state, at] : states) {
+        Statement(db_, "INSERT INTO session_states (user_id, state, occurred_at) VALUES (?, ?, ?)")
+            .bind(1, userId)
+            .bind(2, state)
+            .bind(3, at)
+            .step();
+      }
+    }
+    exec("COMMIT");
+    return added;
+  } catch (...) {
+    exec("ROLLBACK");
+    throw;
+  }
+}
+
+std::vector<Batch> StandinStore::batchesBetween(std::int64_t userId, std::int64_t from, std::int64_t to) {
+  Statement find(db_,
+                 "SELECT started_at, ended_at, tracked, active, idle, mouse, keyboard, screenshots, meeting, rate, "
+                 "mouse_rate, keyboard_rate FROM batches WHERE user_id = ? AND started_at >= ? AND started_at < ? "
+                 "ORDER BY started_at");
+  find.bind(1, userId).bind(2, from).bind(3, to);
+  std::vector<Batch> out;
+  while (find.step()) {
+    out.push_back({find.integer(0), find.integer(1), find.integer(2), find.integer(3), find.integer(4), find.integer(5),
+                   find.integer(6), find.integer(7), find.integer(8), find.integer(9), find.integer(10),
+                   find.integer(11)});
+  }
+  return out;
+}
+
+std::vector<AppUse> StandinStore::appsBetween(std::int64_t userId, std::int64_t from, std::int64_t to,
+                                              const std::string& type) {
+  Statement find(db_,
+                 "SELECT type, identifier, MAX(title), SUM(focus_seconds) AS focus FROM app_usage WHERE user_id = ? "
+                 "AND started_at >= ? AND started_at < ? AND (? = 'all' OR type = ?) GROUP BY type, identifier "
+                 "ORDER BY focus DESC, identifier");
+  find.bind(1, userId).bind(2, from).bind(3, to).bind(4, type).bind(5, type);
+  std::vector<AppUse> out;
+  while (find.step()) out.push_back({find.text(0), find.text(1), find.text(2), find.integer(3)});
+  return out;
+}
+
+std::vector<SessionState> StandinStore::statesBetween(std::int64_t userId, std::int64_t from, std::int64_t to) {
+  Statement find(db_,
+                 "SELECT id, state, occurred_at FROM session_states WHERE user_id = ? AND occurred_at >= ? AND "
+                 "occurred_at < ? ORDER BY occurred_at, id");
+  find.bind(1, userId).bind(2, from).bind(3, to);
+  std::vector<SessionState> out;
+  while (find.step()) out.push_back({find.integer(0), find.text(1), find.integer(2)});
+  return out;
+}
+
+std::int64_t StandinStore::addScreenshot(const Screenshot& s) {
+  Statement(db_,
+            "INSERT OR IGNORE INTO screenshots (user_id, client_capture_id, captured_at, mouse, keyboard, file_size, "
+            "file) VALUES (?, ?, ?, ?, ?, ?, ?)")
+      .bind(1, s.userId)
+      .bind(2, s.clientCaptureId)
+      .bind(3, s.capturedAt)
+      .bind(4, s.mouse)
+      .bind(5, s.keyboard)
+      .bind(6, s.fileSize)
+      .bind(7, s.file)
+      .step();
+  Statement find(db_, "SELECT id FROM screenshots WHERE user_id = ? AND client_capture_id = ?");
+  find.bind(1, s.userId).bind(2, s.clientCaptureId);
+  return find.step() ? find.integer(0) : 0;
+}
+
+namespace {
+constexpr const char* kScreenshotColumns =
+    "SELECT id, user_id, captured_at, mouse, keyboard, file_size, client_capture_id, file FROM screenshots ";
+}
+
+std::vector<Screenshot> StandinStore::screenshots(std::int64_t userId, std::int64_t limit, std::int64_t offset) {
+  Statement find(
+      db_, (std::string(kScreenshotColumns) + "WHERE user_id = ? ORDER BY captured_at DESC, id DESC LIMIT ? OFFSET ?")
+               .c_str());
+  find.bind(1, userId).bind(2, limit).bind(3, offset);
+  std::vector<Screenshot> out;
+  while (find.step()) {
+    out.push_back({find.integer(0), find.integer(1), find.integer(2), find.integer(3), find.integer(4), find.integer(5),
+                   find.text(6), find.text(7)});
+  }
+  return out;
+}
+
+std::int64_t StandinStore::screenshotCount(std::int64_t userId) {
+  Statement count(db_, "SELECT COUNT(*) FROM screenshots WHERE user_id = ?");
+  count.bind(1, userId);
+  return count.step() ? count.integer(0) : 0;
+}
+
+std::optional<Screenshot> StandinStore::screenshot(std::int64_t id) {
+  Statement find(db_, (std::string(kScreenshotColumns) + "WHERE id = ?").c_str());
+  find.bind(1, id);
+  if (!find.step()) return std::nullopt;
+  return Screenshot{find.integer(0), find.integer(1), find.integer(2), find.integer(3),
+                    find.integer(4), find.integer(5), find.text(6),    find.text(7)};
+}
+
+std::optional<User> StandinStore::userByEmail(std::int64_t organisationId, const std::string& email) {
+  Statement find(db_,
+                 "SELECT id, organisation_id, email, first_name, last_name FROM users WHERE organisation_id = ? AND "
+                 "email = ?");
+  find.bind(1, organisationId).bind(2, email);
+  if (!find.step()) return std::nullopt;
+  return User{find.integer(0), find.integer(1), find.text(2), find.text(3), find.text(4)};
+}
+
+void StandinStore::saveResetCode(std::int64_t userId, const std::string& code, std::int64_t expiresAt) {
+  Statement(db_, "INSERT OR REPLACE INTO reset_codes (user_id, code_hash, expires_at, failures) VALUES (?, ?, ?, 0)")
+      .bind(1, userId)
+      .bind(2, sha256(code))
+      .bind(3, expiresAt)
+      .step();
+}
+
+CodeCheck StandinStore::checkResetCode(std::int64_t userId, const std::string& code, std::int64_t now) {
+  constexpr std::int64_t kMaxFailures = 5;
+  Statement find(db_, "SELECT code_hash, expires_at, failures FROM reset_codes WHERE user_id = ?");
+  find.bind(1, userId);
+  if (!find.step() || find.integer(2) >= kMaxFailures) return CodeCheck::wrong;
+  if (find.integer(1) <= now) return CodeCheck::expired;
+  const std::string expected = find.text(0);
+  const std::string actual = sha256(code);
+  if (CRYPTO_memcmp(expected.data(), actual.data(), std::min(expected.size(), actual.size())) == 0 &&
+      expected.size() == actual.size()) {
+    return CodeCheck::ok;
+  }
+  Statement(db_, "UPDATE reset_codes SET failures = failures + 1 WHERE user_id = ?").bind(1, userId).step();
+  return CodeCheck::wrong;
+}
+
+void StandinStore::resetPassword(std::int64_t userId, const std::string& password) {
+  Statement(db_, "UPDATE users SET password = ? WHERE id = ?").bind(1, hashPassword(password)).bind(2, userId).step();
+  Statement(db_, "DELETE FROM reset_codes WHERE user_id = ?").bind(1, userId).step();
+  Statement(db_, "DELETE FROM tokens WHERE user_id = ?").bind(1, userId).step();
 }
 
 }  // namespace corvantix::standin

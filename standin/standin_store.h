@@ -25,6 +25,31 @@ struct Attendance {
   std::int64_t trackingId = 0;
 };
 
+// One activity batch as received; times are seconds since the epoch.
+struct Batch {
+  std::int64_t startedAt = 0, endedAt = 0;
+  std::int64_t tracked = 0, active = 0, idle = 0, mouse = 0, keyboard = 0, screenshots = 0, meeting = 0;
+  std::int64_t rate = 0, mouseRate = 0, keyboardRate = 0;
+};
+
+struct AppUse {
+  std::string type, identifier, title;
+  std::int64_t focusSeconds = 0;
+};
+
+struct SessionState {
+  std::int64_t id = 0;
+  std::string state;
+  std::int64_t occurredAt = 0;
+};
+
+struct Screenshot {
+  std::int64_t id = 0, userId = 0, capturedAt = 0, mouse = 0, keyboard = 0, fileSize = 0;
+  std::string clientCaptureId, file;
+};
+
+enum class CodeCheck { ok, wrong, expired };
+
 // The stand-in's own SQLite file: organisations, users with hashed
 // passwords, bearer tokens and attendance days. Values reach SQL only as
 // bound parameters.
@@ -46,6 +71,29 @@ class StandinStore {
 
   Attendance attendance(std::int64_t userId, const std::string& day);
   void saveAttendance(std::int64_t userId, const std::string& day, const Attendance& attendance);
+
+  // Returns false when the same user already sent a batch for the same
+  // interval: a re-sent batch is counted once.
+  bool addBatch(std::int64_t userId, const Batch& batch, const std::vector<AppUse>& apps,
+                const std::vector<std::pair<std::string, std::int64_t>>& states);
+  std::vector<Batch> batchesBetween(std::int64_t userId, std::int64_t from, std::int64_t to);
+  // Focus time per (type, identifier) between two instants, longest first.
+  std::vector<AppUse> appsBetween(std::int64_t userId, std::int64_t from, std::int64_t to, const std::string& type);
+  std::vector<SessionState> statesBetween(std::int64_t userId, std::int64_t from, std::int64_t to);
+
+  // Returns the screenshot's id; a re-sent capture id keeps the first one.
+  std::int64_t addScreenshot(const Screenshot& screenshot);
+  std::vector<Screenshot> screenshots(std::int64_t userId, std::int64_t limit, std::int64_t offset);
+  std::int64_t screenshotCount(std::int64_t userId);
+  std::optional<Screenshot> screenshot(std::int64_t id);
+
+  std::optional<User> userByEmail(std::int64_t organisationId, const std::string& email);
+  // Replaces any earlier code of the user.
+  void saveResetCode(std::int64_t userId, const std::string& code, std::int64_t expiresAt);
+  // A wrong code counts against the stored one; after five it is void.
+  CodeCheck checkResetCode(std::int64_t userId, const std::string& code, std::int64_t now);
+  // New password, code used up, every token of the user revoked.
+  void resetPassword(std::int64_t userId, const std::string& password);
 
   // Stored password form: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
   static std::string hashPassword(const std::string& password);

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -8,34 +13,90 @@
 
 namespace corvantix::testing {
 
-// The stand-in attendance service on a free loopback port, with the demo
-// organisation and user, in a temporary folder of its own.
+// The stand-in attendance service on a loopback port, with the demo
+// organisation and users (demo@… and sam@…), in a temporary folder of its
+// own, with its test switches on.
 class StandinProcess {
  public:
-  StandinProcess() {
-    process_.start(QCoreApplication::applicationDirPath() + "/attendance-standin",
-                   {"--port", "0", "--db", dir_.filePath("standin.db"), "--seed"});
-    if (!process_.waitForStarted(5000)) throw std::runtime_error("attendance-standin did not start");
-    while (port_ == 0 && process_.waitForReadyRead(5000)) {
-      while (process_.canReadLine()) {
-        const QByteArray line = process_.readLine().trimmed();
-        if (line.startsWith("listening on 127.0.0.1:")) port_ = line.mid(23).toInt();
-      }
-    }
-    if (port_ == 0) throw std::runtime_error("attendance-standin did not listen");
-  }
-  ~StandinProcess() {
+  struct Options {
+    bool tls = false;
+    int codeTtlSeconds = 600;
+  };
+
+  StandinProcess() : StandinProcess(Options{}) {}
+  explicit StandinProcess(Options options) : options_(options) { start(); }
+  ~StandinProcess() { stop(); }
+
+  // Down and up again on the same port with the same data.
+  void stop() {
     process_.kill();
     process_.waitForFinished();
+    log_ += process_.readAllStandardError();
   }
-  [[nodiscard]] QString baseUrl(const QString& environment = QStringLiteral("production")) const {
-    return QStringLiteral("http://127.0.0.1:%1/%2/api/application/").arg(port_).arg(environment);
+  void start() {
+    QStringList args = {"--port",     QString::number(port_),
+                        "--db",       dir_.filePath("standin.db"),
+                        "--seed",     "--control",
+                        "--code-ttl", QString::number(options_.codeTtlSeconds)};
+    if (options_.tls) args << "--tls" << dir_.path();
+    process_.start(QCoreApplication::applicationDirPath() + "/attendance-standin", args);
+    if (!process_.waitForStarted(5000)) throw std::runtime_error("attendance-standin did not start");
+    int listening = 0;
+    while (listening == 0 && process_.waitForReadyRead(5000)) {
+      while (process_.canReadLine()) {
+        const QByteArray line = process_.readLine().trimmed();
+        if (line.startsWith("listening on 127.0.0.1:")) listening = line.mid(23).toInt();
+      }
+    }
+    if (listening == 0) throw std::runtime_error("attendance-standin did not listen");
+    port_ = listening;
   }
 
+  [[nodiscard]] int port() const { return port_; }
+  [[nodiscard]] QString baseUrl(const QString& environment = QStringLiteral("production")) const {
+    return QStringLiteral("%1://127.0.0.1:%2/%3/api/application/")
+        .arg(options_.tls ? "https" : "http")
+        .arg(port_)
+        .arg(environment);
+  }
+  [[nodiscard]] QString certificatePath() const { return dir_.filePath("cert.pem"); }
+  // What the stand-in wrote to its log so far.
+  QByteArray log() {
+    log_ += process_.readAllStandardError();
+    return log_;
+  }
+
+  // Sets test switches: fail_next, fail_status, fail_body, fail_content_type,
+  // close_next, delay_ms, clock_out_reason_required, location_required.
+  void control(const QJsonObject& switches) { call("POST", "/_standin/control", switches); }
+  // batches_received, batch_duplicates and per batch its receipts.
+  QJsonObject stats() { return call("GET", "/_standin/stats", {}); }
+
  private:
+  QJsonObject call(const QByteArray& method, const QString& path, const QJsonObject& body) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(baseUrl().section('/', 0, 2) + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (options_.tls) {
+      QSslConfiguration ssl = request.sslConfiguration();
+      ssl.addCaCertificates(certificatePath());
+      request.setSslConfiguration(ssl);
+    }
+    QNetworkReply* reply =
+        manager.sendCustomRequest(request, method, method == "GET" ? QByteArray() : QJsonDocument(body).toJson());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) throw std::runtime_error("stand-in control call failed");
+    return QJsonDocument::fromJson(reply->readAll()).object();
+  }
+
+  Options options_;
   QTemporaryDir dir_;
   QProcess process_;
   int port_ = 0;
+  QByteArray log_;
 };
 
 }  // namespace corvantix::testing

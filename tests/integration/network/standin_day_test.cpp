@@ -4,6 +4,7 @@
 #include "data/datasources/remote/attendance_api_client.h"
 #include "data/datasources/remote/attendance_auth_service.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
+#include "domain/services/activity_batch_upload_service_impl.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "standin_process.h"
@@ -84,7 +85,11 @@ TEST(StandinDayTest, SignInClockInBreakAndClockOut) {
   EXPECT_EQ(runToCompletion(api.fetchHome()).attendance->status, AttendanceStatus::working);
 
   DesktopTrackingApiClient tracking(*storage, std::make_unique<QtHttpClient>());
-  runToCompletion(tracking.postActivityBatch({{"started_at", "2026-03-02T08:00:00Z"}, {"tracked_seconds", 60}}));
+  ActivityBatchPayload batch;
+  batch.intervalStart = QDateTime::currentDateTime().addSecs(-60);
+  batch.intervalEnd = batch.intervalStart.addSecs(60);
+  batch.trackedSeconds = 60;
+  runToCompletion(tracking.postActivityBatch(activityBatchRequestBody(batch)));
 
   EXPECT_FALSE(runToCompletion(api.clockOut(60.0, std::nullopt, 0.0, false, std::nullopt)));
   EXPECT_EQ(runToCompletion(api.fetchHome()).attendance->status, AttendanceStatus::clockedOut);
