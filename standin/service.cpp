@@ -173,6 +173,9 @@ void Service::install(httplib::Server& server) {
                                  : httplib::Server::HandlerResponse::Unhandled;
   });
   server.set_payload_max_length(64 * 1024 * 1024);
+  // Answers go out as headers and body in two writes: without this, Nagle
+  // holds the body back until the client acknowledges the headers.
+  server.set_tcp_nodelay(true);
   server.set_logger([](const auto& req, const auto& res) {
     // Method, path and status only: never headers, tokens or bodies.
     std::fprintf(stderr, "%s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
@@ -221,16 +224,17 @@ void Service::control(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Service::stats(const httplib::Request&, httplib::Response& res) {
-  std::lock_guard guard(faultLock_);
+  std::lock_guard guard(lock_);
+  const StandinStore::Receipts receipts = store_.receipts();
   json batches = json::array();
-  for (const auto& [key, times] : receipts_) {
-    batches.push_back({{"user_id", std::get<0>(key)}, {"started_at", std::get<1>(key)}, {"received", times}});
+  for (const auto& [user, start, times] : receipts.perBatch) {
+    batches.push_back({{"user_id", user}, {"started_at", start}, {"received", times}});
   }
   reply(res, 200,
-        {{"batches_received", batchesReceived_},
-         {"batch_duplicates", batchDuplicates_},
+        {{"batches_received", receipts.received},
+         {"batch_duplicates", receipts.duplicates},
          {"batches", batches},
-         {"arrivals", arrivals_}});
+         {"arrivals", receipts.arrivals}});
 }
 
 void Service::login(const httplib::Request& req, httplib::Response& res) {
@@ -470,13 +474,6 @@ void Service::activityBatch(const User& user, const httplib::Request& req, httpl
     states.emplace_back(text(item, "state"), *at);
   }
   const bool added = store_.addBatch(user.id, batch, apps, states);
-  {
-    std::lock_guard guard(faultLock_);
-    ++batchesReceived_;
-    ++receipts_[{user.id, batch.startedAt, batch.endedAt}];
-    arrivals_.push_back(batch.startedAt);
-    if (!added) ++batchDuplicates_;
-  }
   if (!added) std::fprintf(stderr, "batch from %s received again; kept once\n", isoLocal(batch.startedAt).c_str());
   reply(res, 200, {{"status", true}});
 }

@@ -5,11 +5,8 @@
 #include <httplib.h>
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
-#include <tuple>
-#include <vector>
 
 namespace corvantix::standin {
 
@@ -61,7 +58,7 @@ class Service {
   std::mutex lock_;  // one request at a time touches the store
   std::int64_t nextTrackingId_;
 
-  // Test switches and counters, under their own lock.
+  // Test switches, under their own lock.
   std::mutex faultLock_;
   int failNext_ = 0;
   int failStatus_ = 503;
@@ -70,9 +67,6 @@ class Service {
   int delayMs_ = 0;
   bool reasonRequired_ = false;
   bool locationRequired_ = false;
-  std::int64_t batchesReceived_ = 0, batchDuplicates_ = 0;
-  std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, int> receipts_;
-  std::vector<std::int64_t> arrivals_;  // batch starts in the order they came
 };
 
 }  // namespace corvantix::standin

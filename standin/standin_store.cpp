@@ -97,6 +97,9 @@ StandinStore::StandinStore(const std::string& path) {
       "INTEGER, meeting INTEGER, rate INTEGER, mouse_rate INTEGER, keyboard_rate INTEGER, PRIMARY KEY(user_id, "
       "started_at, ended_at))");
   exec(
+      "CREATE TABLE IF NOT EXISTS batch_receipts (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, started_at "
+      "INTEGER NOT NULL, ended_at INTEGER NOT NULL)");
+  exec(
       "CREATE TABLE IF NOT EXISTS app_usage (user_id INTEGER NOT NULL, started_at INTEGER NOT NULL, type TEXT, "
       "identifier TEXT, title TEXT, focus_seconds INTEGER)");
   exec(
@@ -244,6 +247,11 @@ bool StandinStore::addBatch(std::int64_t userId, const Batch& b, const std::vect
     }
     insert.step();
     const bool added = sqlite3_changes(db_) > 0;
+    Statement(db_, "INSERT INTO batch_receipts (user_id, started_at, ended_at) VALUES (?, ?, ?)")
+        .bind(1, userId)
+        .bind(2, b.startedAt)
+        .bind(3, b.endedAt)
+        .step();
     if (added) {
       for (const AppUse& app : apps) {
         Statement(db_,
@@ -271,6 +279,21 @@ bool StandinStore::addBatch(std::int64_t userId, const Batch& b, const std::vect
     exec("ROLLBACK");
     throw;
   }
+}
+
+StandinStore::Receipts StandinStore::receipts() {
+  Receipts out;
+  Statement perBatch(db_,
+                     "SELECT user_id, started_at, COUNT(*) FROM batch_receipts GROUP BY user_id, started_at, ended_at "
+                     "ORDER BY user_id, started_at");
+  while (perBatch.step()) {
+    out.perBatch.emplace_back(perBatch.integer(0), perBatch.integer(1), perBatch.integer(2));
+    out.received += perBatch.integer(2);
+    out.duplicates += perBatch.integer(2) - 1;
+  }
+  Statement arrivals(db_, "SELECT started_at FROM batch_receipts ORDER BY id");
+  while (arrivals.step()) out.arrivals.push_back(arrivals.integer(0));
+  return out;
 }
 
 std::vector<Batch> StandinStore::batchesBetween(std::int64_t userId, std::int64_t from, std::int64_t to) {

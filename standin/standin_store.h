@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace corvantix::standin {
@@ -73,9 +74,15 @@ class StandinStore {
   void saveAttendance(std::int64_t userId, const std::string& day, const Attendance& attendance);
 
   // Returns false when the same user already sent a batch for the same
-  // interval: a re-sent batch is counted once.
+  // interval: a re-sent batch is kept once. Every receipt is recorded.
   bool addBatch(std::int64_t userId, const Batch& batch, const std::vector<AppUse>& apps,
                 const std::vector<std::pair<std::string, std::int64_t>>& states);
+  struct Receipts {
+    std::int64_t received = 0, duplicates = 0;
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> perBatch;  // user, start, times received
+    std::vector<std::int64_t> arrivals;                                          // starts in order of receipt
+  };
+  Receipts receipts();
   std::vector<Batch> batchesBetween(std::int64_t userId, std::int64_t from, std::int64_t to);
   // Focus time per (type, identifier) between two instants, longest first.
   std::vector<AppUse> appsBetween(std::int64_t userId, std::int64_t from, std::int64_t to, const std::string& type);

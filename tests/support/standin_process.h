@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -31,7 +32,6 @@ class StandinProcess {
   void stop() {
     process_.kill();
     process_.waitForFinished();
-    log_ += process_.readAllStandardError();
   }
   void start() {
     QStringList args = {"--port",     QString::number(port_),
@@ -39,6 +39,9 @@ class StandinProcess {
                         "--seed",     "--control",
                         "--code-ttl", QString::number(options_.codeTtlSeconds)};
     if (options_.tls) args << "--tls" << dir_.path();
+    // To a file: a pipe nobody reads while a test waits elsewhere would fill
+    // up and stall the service.
+    process_.setStandardErrorFile(dir_.filePath("standin.log"), QIODevice::Append);
     process_.start(QCoreApplication::applicationDirPath() + "/attendance-standin", args);
     if (!process_.waitForStarted(5000)) throw std::runtime_error("attendance-standin did not start");
     int listening = 0;
@@ -61,9 +64,9 @@ class StandinProcess {
   }
   [[nodiscard]] QString certificatePath() const { return dir_.filePath("cert.pem"); }
   // What the stand-in wrote to its log so far.
-  QByteArray log() {
-    log_ += process_.readAllStandardError();
-    return log_;
+  [[nodiscard]] QByteArray log() const {
+    QFile file(dir_.filePath("standin.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
   // Sets test switches: fail_next, fail_status, fail_body, fail_content_type,
@@ -96,7 +99,6 @@ class StandinProcess {
   QTemporaryDir dir_;
   QProcess process_;
   int port_ = 0;
-  QByteArray log_;
 };
 
 }  // namespace corvantix::testing
