@@ -81,9 +81,14 @@ std::int64_t percent(double part, double whole) {
   return std::clamp<std::int64_t>(std::llround(part / whole * 100.0), 0, 100);
 }
 
+// With the charset named, cpp-httplib leaves the answer uncompressed: its
+// brotli runs at the slowest quality and costs more than the few hundred
+// bytes it saves on loopback.
+constexpr const char* kJson = "application/json; charset=utf-8";
+
 void reply(httplib::Response& res, int status, const json& body) {
   res.status = status;
-  res.set_content(body.dump(), "application/json");
+  res.set_content(body.dump(), kJson);
 }
 
 json body(const httplib::Request& req) { return json::parse(req.body, nullptr, false); }
@@ -176,6 +181,8 @@ void Service::install(httplib::Server& server) {
   // Answers go out as headers and body in two writes: without this, Nagle
   // holds the body back until the client acknowledges the headers.
   server.set_tcp_nodelay(true);
+  // As hosted services do (cpp-httplib closes a connection after 5 requests).
+  server.set_keep_alive_max_count(1000);
   server.set_logger([](const auto& req, const auto& res) {
     // Method, path and status only: never headers, tokens or bodies.
     std::fprintf(stderr, "%s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
@@ -195,14 +202,14 @@ bool Service::injectFault(const httplib::Request& req, httplib::Response& res) {
     --closeNext_;
     // Headers go out, then the connection is closed with the body unsent.
     res.set_content_provider(
-        64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; }, nullptr);
+        64, kJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; }, nullptr);
     return true;
   }
   if (failNext_ > 0) {
     --failNext_;
     res.status = failStatus_;
     res.set_content(failBody_.empty() ? json{{"message", "Service unavailable"}}.dump() : failBody_,
-                    failContentType_.empty() ? "application/json" : failContentType_.c_str());
+                    failContentType_.empty() ? kJson : failContentType_.c_str());
     return true;
   }
   return false;

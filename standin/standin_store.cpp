@@ -80,6 +80,8 @@ StandinStore::StandinStore(const std::string& path) {
   if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
   exec("PRAGMA journal_mode = WAL");
   exec("PRAGMA synchronous = NORMAL");
+  // One process owns the file: no file locks to take and drop per statement.
+  exec("PRAGMA locking_mode = EXCLUSIVE");
   exec(
       "CREATE TABLE IF NOT EXISTS organisations (id INTEGER PRIMARY KEY, service_code TEXT UNIQUE NOT NULL, "
       "name TEXT NOT NULL)");
