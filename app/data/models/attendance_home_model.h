@@ -19,6 +19,7 @@ struct AttendanceUser {
   std::optional<bool> isLocationRequired;
 
   // The first word of the trimmed name, or "".
+  friend bool operator==(const AttendanceUser&, const AttendanceUser&) = default;
   [[nodiscard]] QString displayFirstName() const;
   static AttendanceUser fromJson(const nlohmann::ordered_json& json);
 };
@@ -38,6 +39,7 @@ struct AttendanceRecord {
   std::optional<qint64> timeTrackingId;
 
   // "09:00 AM – 05:00 PM" when both shift ends are known.
+  friend bool operator==(const AttendanceRecord&, const AttendanceRecord&) = default;
   [[nodiscard]] std::optional<QString> scheduledShiftLabel() const;
   [[nodiscard]] std::optional<std::chrono::seconds> defaultWorkDuration() const;
   [[nodiscard]] std::optional<std::chrono::seconds> defaultBreakDuration() const;
@@ -52,6 +54,7 @@ struct AttendanceHomeModel {
   std::optional<AttendanceRecord> attendance;
   std::optional<qint64> timeTrackingId;
 
+  friend bool operator==(const AttendanceHomeModel&, const AttendanceHomeModel&) = default;
   static AttendanceHomeModel fromJson(const nlohmann::ordered_json& json, const QDate& today);
 };
 

@@ -18,6 +18,7 @@ void DesktopTrackingSessionStore::updateTimeTrackingId(std::optional<qint64> id)
 }
 
 void DesktopTrackingSessionStore::resetForClockOut() {
+  working_ = false;
   id_.reset();
   preferences_.remove(QString::fromLatin1(kKey));
 }

@@ -6,7 +6,8 @@
 
 namespace corvantix {
 
-// The current time-tracking id, kept in the preferences.
+// The current time-tracking id, kept in the preferences, and whether the
+// user is working by attendance (screenshot uploads run only then).
 class DesktopTrackingSessionStore {
  public:
   static constexpr const char* kKey = "desktop_tracking_time_tracking_id";
@@ -16,11 +17,15 @@ class DesktopTrackingSessionStore {
   [[nodiscard]] std::optional<qint64> timeTrackingId() const { return id_; }
   // Ignores none and values not above 0.
   void updateTimeTrackingId(std::optional<qint64> id);
+  [[nodiscard]] bool isWorking() const { return working_; }
+  void setWorking(bool working) { working_ = working; }
+  // Forgets the id and the working flag.
   void resetForClockOut();
 
  private:
   PreferencesStore& preferences_;
   std::optional<qint64> id_;
+  bool working_ = false;
 };
 
 }  // namespace corvantix

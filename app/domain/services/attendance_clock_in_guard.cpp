@@ -1,0 +1,31 @@
+#include "domain/services/attendance_clock_in_guard.h"
+
+#include "core/logging/log.h"
+#include "domain/services/tracking_orchestrator.h"
+
+namespace corvantix {
+
+AttendanceClockInGuardImpl::AttendanceClockInGuardImpl(AttendanceRepository& attendance,
+                                                       std::function<TrackingOrchestrator&()> orchestrator,
+                                                       QObject* parent)
+    : QObject(parent), attendance_(attendance), orchestrator_(std::move(orchestrator)) {}
+
+QCoro::Task<bool> AttendanceClockInGuardImpl::ensureClockedIn() {
+  QString failure;
+  try {
+    const AttendanceHomeModel home = co_await attendance_.getHome();
+    const std::optional<AttendanceStatus> status =
+        home.attendance ? std::optional(home.attendance->status) : std::nullopt;
+    if (status == AttendanceStatus::working) co_return true;
+    TrackingOrchestrator& orchestrator = orchestrator_();
+    if (orchestrator.currentSession()) co_await orchestrator.stopSession();
+    emit serverStatusObserved(status);
+    co_return false;
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  qCWarning(lcClockInGuard).noquote() << "Clock-in check failed — proceeding without it\nError: " + failure;
+  co_return true;
+}
+
+}  // namespace corvantix

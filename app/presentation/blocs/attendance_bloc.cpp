@@ -1,0 +1,357 @@
+#include "presentation/blocs/attendance_bloc.h"
+
+#include "core/errors/exceptions.h"
+#include "core/network/network_errors.h"
+#include "core/time/attendance_date_helper.h"
+#include "domain/services/tracking_orchestrator.h"
+
+namespace corvantix {
+namespace {
+
+using Seconds = std::chrono::seconds;
+
+QCoro::Task<> ready() { co_return; }
+
+Seconds since(const QDateTime& anchor, const QDateTime& now) { return Seconds(anchor.secsTo(now)); }
+
+// Failures that mean the service could not be reached: the screen offers a
+// retry for these.
+bool isConnectivityFailure(const std::exception& e) {
+  return dynamic_cast<const SocketException*>(&e) != nullptr ||
+         dynamic_cast<const HttpClientException*>(&e) != nullptr || dynamic_cast<const IoException*>(&e) != nullptr ||
+         dynamic_cast<const ConnectionTimeoutException*>(&e) != nullptr ||
+         dynamic_cast<const TimeoutException*>(&e) != nullptr;
+}
+
+}  // namespace
+
+QString clockOutReasonText(ClockOutReasonType type) {
+  switch (type) {
+    case ClockOutReasonType::forgetToClockOut:
+      return QStringLiteral("Forget to Clock out");
+    case ClockOutReasonType::workingOverTime:
+      return QStringLiteral("Working overtime");
+    case ClockOutReasonType::approvedEarlyLeave:
+      return QStringLiteral("Approved early leave");
+    case ClockOutReasonType::managerRequest:
+      return QStringLiteral("Manager request");
+    case ClockOutReasonType::technicalIssue:
+      return QStringLiteral("Technical issue");
+    case ClockOutReasonType::medicalSick:
+      return QStringLiteral("Medical / sick");
+    case ClockOutReasonType::emergency:
+      return QStringLiteral("Emergency");
+    case ClockOutReasonType::other:
+      break;
+  }
+  return {};
+}
+
+std::optional<AttendanceStatus> AttendanceState::status() const {
+  if (!model || !model->attendance) return std::nullopt;
+  return model->attendance->status;
+}
+
+AttendanceState::Duration AttendanceState::displayBreakTime() const {
+  return status() == AttendanceStatus::inBreak ? totalBreakTime + breakTime : totalBreakTime;
+}
+
+AttendanceBloc::AttendanceBloc(AttendanceBlocDependencies deps, QObject* parent)
+    : Bloc<AttendanceState>(AttendanceState{}, parent), deps_(deps) {
+  on<AttendanceStarted>([this](AttendanceStarted) -> QCoro::Task<> {
+    started();
+    return loadHomeThenTick();
+  });
+  on<AttendanceReset>([this](AttendanceReset) {
+    reset();
+    return ready();
+  });
+  on<AttendanceTick>([this](AttendanceTick) {
+    tick();
+    return ready();
+  });
+  on<AttendanceRefreshRequested>([this](AttendanceRefreshRequested) { return loadHome(true); });
+  on<AttendanceServerStatusObserved>([this](AttendanceServerStatusObserved event) {
+    return event.status != state().status() ? loadHome(false) : ready();
+  });
+  on<AttendanceClockInRequested>([this](AttendanceClockInRequested event) { return clockIn(event); });
+  on<AttendanceClockOutDialogRequested>([this](AttendanceClockOutDialogRequested) {
+    update([](AttendanceState& s) { s.dialog = AttendanceDialogType::clockOutConfirm; });
+    return ready();
+  });
+  on<AttendanceClockOutConfirmed>([this](AttendanceClockOutConfirmed event) { return clockOut(std::move(event)); });
+  on<AttendanceBreakRequested>([this](AttendanceBreakRequested) { return takeBreak(); });
+  on<AttendanceUnscheduledShiftRequested>([this](AttendanceUnscheduledShiftRequested) { return unscheduledShift(); });
+  on<AttendanceSiteSelected>([this](AttendanceSiteSelected event) { return siteSelected(event.siteId); });
+  on<AttendanceProfessionSelected>([this](AttendanceProfessionSelected event) {
+    update([&](AttendanceState& s) {
+      s.selectedProfessionId = event.professionId;
+      s.dialog = AttendanceDialogType::none;
+    });
+    add(AttendanceClockInRequested{false, true});
+    return ready();
+  });
+  on<AttendanceJobConfirmProceed>([this](AttendanceJobConfirmProceed event) {
+    update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
+    add(AttendanceClockInRequested{true, event.isUnscheduled});
+    return ready();
+  });
+  on<AttendanceJobConfirmCancelled>([this](AttendanceJobConfirmCancelled) {
+    update([](AttendanceState& s) {
+      s.dialog = AttendanceDialogType::none;
+      s.isClockInLoading = false;
+      s.isStartUnscheduledShiftLoading = false;
+    });
+    return ready();
+  });
+  on<AttendanceDialogDismissed>([this](AttendanceDialogDismissed) {
+    update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
+    return ready();
+  });
+  statusSubscription_ =
+      connect(&deps_.clockInGuard, &AttendanceClockInGuardImpl::serverStatusObserved, this,
+              [this](std::optional<AttendanceStatus> status) { add(AttendanceServerStatusObserved{status}); });
+}
+
+AttendanceBloc::~AttendanceBloc() { AttendanceBloc::close(); }
+
+void AttendanceBloc::close() {
+  ticker_.reset();
+  disconnect(statusSubscription_);
+  Bloc<AttendanceState>::close();
+}
+
+void AttendanceBloc::update(const std::function<void(AttendanceState&)>& change) {
+  AttendanceState next = state();
+  change(next);
+  emitState(std::move(next));
+}
+
+bool AttendanceBloc::locationRequired() const {
+  const auto& model = state().model;
+  return !(model && model->user && model->user->isLocationRequired == false);
+}
+
+void AttendanceBloc::started() {
+  update([this](AttendanceState& s) {
+    s.dialog = AttendanceDialogType::none;
+    if (const auto user = deps_.authStorage.getUser()) {
+      s.userDisplayName = user->displayName();
+      s.userImageUrl = user->image;
+      s.userId = user->id;
+    }
+  });
+}
+
+QCoro::Task<> AttendanceBloc::loadHomeThenTick() {
+  co_await loadHome(true);
+  ticker_ = deps_.scheduler.periodic(std::chrono::seconds(1), [this] { add(AttendanceTick{}); });
+}
+
+void AttendanceBloc::reset() {
+  ticker_.reset();
+  workAnchor_.reset();
+  breakAnchor_.reset();
+  workBase_ = breakBase_ = Seconds(0);
+  emitState(AttendanceState{});
+}
+
+QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
+  if (withSpinner) {
+    update([](AttendanceState& s) {
+      s.isLoading = true;
+      s.clearError();
+    });
+  }
+  std::exception_ptr failure;
+  try {
+    const AttendanceHomeModel model = co_await deps_.attendance.getHome();
+    const std::optional<AttendanceRecord>& record = model.attendance;
+    const std::optional<AttendanceStatus> status = record ? std::optional(record->status) : std::nullopt;
+    const Seconds breakTotal = record ? minutesToDuration(record->breakMinutes).value_or(Seconds(0)) : Seconds(0);
+    const BreakSplit split = AttendanceBreakDurations::split(record ? record->breakIn : std::nullopt,
+                                                             record ? record->currentTime : std::nullopt,
+                                                             status == AttendanceStatus::inBreak, breakTotal);
+    const Seconds work = record ? minutesToDuration(record->workedMinutes).value_or(Seconds(0)) : Seconds(0);
+    const QDateTime now = deps_.clock.now();
+    workAnchor_.reset();
+    breakAnchor_.reset();
+    if (status == AttendanceStatus::working) {
+      workBase_ = work;
+      workAnchor_ = now;
+    } else if (status == AttendanceStatus::inBreak) {
+      breakBase_ = split.liveBreak;
+      breakAnchor_ = now;
+    }
+    update([&](AttendanceState& s) {
+      s.isLoading = s.isClockInLoading = s.isClockOutLoading = s.isBreakLoading = s.isStartUnscheduledShiftLoading =
+          false;
+      s.model = model;
+      s.workTime = work;
+      s.breakTime = split.liveBreak;
+      s.totalBreakTime = split.earlierBreaks;
+      s.clearError();
+    });
+    deps_.sessionStore.updateTimeTrackingId(model.timeTrackingId ? model.timeTrackingId
+                                                                 : (record ? record->timeTrackingId : std::nullopt));
+    co_await deps_.bridge.sync(status);
+    if (status == AttendanceStatus::working) co_await deps_.screenshotUploads.flush();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    fail(failure, [](AttendanceState& s) {
+      s.isLoading = s.isClockInLoading = s.isClockOutLoading = s.isBreakLoading = s.isStartUnscheduledShiftLoading =
+          false;
+    });
+  }
+}
+
+void AttendanceBloc::fail(const std::exception_ptr& failure, const std::function<void(AttendanceState&)>& flags) {
+  AttendanceState next = state();
+  flags(next);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const AttendanceApiException& e) {
+    next.errorMessage = e.message();
+    next.isConnectivityError = false;
+  } catch (const std::exception& e) {
+    next.errorMessage = errorMessageFor(e);
+    next.isConnectivityError = isConnectivityFailure(e);
+  }
+  emitState(std::move(next));
+}
+
+void AttendanceBloc::tick() {
+  const std::optional<AttendanceStatus> status = state().status();
+  const QDateTime now = deps_.clock.now();
+  update([&](AttendanceState& s) {
+    if (status == AttendanceStatus::working && workAnchor_) {
+      s.workTime = workBase_ + since(*workAnchor_, now);
+    } else if (status == AttendanceStatus::inBreak && breakAnchor_) {
+      s.breakTime = breakBase_ + since(*breakAnchor_, now);
+    }
+  });
+  if (status == AttendanceStatus::working) deps_.screenshots.ensureScheduling();
+}
+
+QCoro::Task<> AttendanceBloc::clockIn(AttendanceClockInRequested event) {
+  update([&](AttendanceState& s) {
+    (event.isUnscheduled ? s.isStartUnscheduledShiftLoading : s.isClockInLoading) = true;
+  });
+  std::exception_ptr failure;
+  try {
+    const AttendanceState current = state();
+    const std::optional<qint64> id = co_await deps_.attendance.clockIn(
+        event.confirm, locationRequired(), current.selectedProfessionId, current.selectedSiteId);
+    deps_.sessionStore.updateTimeTrackingId(id);
+    co_await loadHome(false);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  const auto clearFlags = [](AttendanceState& s) { s.isClockInLoading = s.isStartUnscheduledShiftLoading = false; };
+  try {
+    std::rethrow_exception(failure);
+  } catch (const AttendanceApiException& e) {
+    if (e.statusCode() == 403) {
+      // The job-qualification warning: the screen asks whether to clock in anyway.
+      update([&](AttendanceState& s) {
+        clearFlags(s);
+        s.dialog = AttendanceDialogType::jobNotQualified;
+        s.pendingJobConfirmUnscheduled = event.isUnscheduled;
+      });
+      co_return;
+    }
+  } catch (...) {
+  }
+  fail(failure, clearFlags);
+}
+
+QCoro::Task<> AttendanceBloc::clockOut(AttendanceClockOutConfirmed event) {
+  update([](AttendanceState& s) {
+    s.isClockOutLoading = true;
+    s.dialog = AttendanceDialogType::none;
+  });
+  std::exception_ptr failure;
+  try {
+    // Screenshots of the shift reach the server before it ends.
+    co_await deps_.screenshotUploads.flush();
+    std::optional<double> active;
+    std::optional<double> idle;
+    TrackingOrchestrator& orchestrator = deps_.orchestrator;
+    if (orchestrator.trackedActiveSeconds() >= 1 || orchestrator.trackedIdleSeconds() >= 1) {
+      active = static_cast<double>(orchestrator.trackedActiveSeconds());
+      idle = static_cast<double>(orchestrator.trackedIdleSeconds());
+    } else {
+      try {
+        const DesktopActivitySummary summary = co_await deps_.activity.fetchActivity();
+        active = static_cast<double>(summary.activeSeconds);
+        idle = static_cast<double>(summary.idleSeconds);
+      } catch (const std::exception&) {
+        // Neither is sent.
+      }
+    }
+    const bool reasonRequired =
+        co_await deps_.attendance.clockOut(active, event.clockOutTime, idle, locationRequired(), event.reason);
+    if (reasonRequired) {
+      update([](AttendanceState& s) {
+        s.isClockOutLoading = false;
+        s.dialog = AttendanceDialogType::clockOutReason;
+      });
+      co_return;
+    }
+    co_await loadHome(false);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) fail(failure, [](AttendanceState& s) { s.isClockOutLoading = false; });
+}
+
+QCoro::Task<> AttendanceBloc::takeBreak() {
+  update([](AttendanceState& s) { s.isBreakLoading = true; });
+  std::exception_ptr failure;
+  try {
+    // The same request starts and ends a break; the next load tells which.
+    co_await deps_.attendance.takeBreak(locationRequired());
+    co_await loadHome(false);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) fail(failure, [](AttendanceState& s) { s.isBreakLoading = false; });
+}
+
+QCoro::Task<> AttendanceBloc::unscheduledShift() {
+  try {
+    std::vector<SelectBoxItemModel> sites = state().sites;
+    if (sites.empty()) sites = co_await deps_.attendance.getSites();
+    update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
+    update([&](AttendanceState& s) {
+      s.sites = sites;
+      s.dialog = AttendanceDialogType::selectSite;
+    });
+  } catch (const AttendanceApiException& e) {
+    const QString message = e.message();
+    update([&](AttendanceState& s) { s.errorMessage = message; });
+  }
+}
+
+QCoro::Task<> AttendanceBloc::siteSelected(qint64 siteId) {
+  update([&](AttendanceState& s) {
+    s.selectedSiteId = siteId;
+    s.dialog = AttendanceDialogType::none;
+  });
+  try {
+    const std::vector<SelectBoxItemModel> professions = co_await deps_.attendance.getProfessions(siteId);
+    if (professions.empty()) co_return;
+    update([&](AttendanceState& s) {
+      s.professions = professions;
+      s.dialog = AttendanceDialogType::selectProfession;
+    });
+  } catch (const AttendanceApiException& e) {
+    const QString message = e.message();
+    update([&](AttendanceState& s) { s.errorMessage = message; });
+  }
+}
+
+}  // namespace corvantix
