@@ -53,6 +53,8 @@ class TimelineSyncEngine : public QObject {
   QCoro::Task<bool> isInMeeting();
   [[nodiscard]] bool isMeetingForeground() const;
   [[nodiscard]] int currentMinuteLivePercent() const;
+  // Seconds processed in the open minute block.
+  [[nodiscard]] qint64 currentMinuteProcessedSeconds() const { return minuteElapsedSeconds_; }
 
   [[nodiscard]] qint64 meetingSeconds() const { return meetingSeconds_; }
   [[nodiscard]] bool isRunning() const { return running_; }
