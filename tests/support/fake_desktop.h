@@ -77,21 +77,25 @@ class RecordingBatchUploads final : public ActivityBatchUploadService {
  public:
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override {
     if (fail) throw AppException(QStringLiteral("upload failed"));
-    sent.push_back(std::move(payload));
-    co_return;
+    sent.push_back(payload);
+    if (delegate) co_await delegate->sendOrQueue(std::move(payload));
   }
   std::vector<ActivityBatchPayload> sent;
   bool fail = false;
+  ActivityBatchUploadService* delegate = nullptr;  // the real queue, when set
 };
 
 class FakeClockInGuard final : public AttendanceClockInGuard {
  public:
   QCoro::Task<bool> ensureClockedIn() override {
     ++checks;
-    co_return clockedIn;
+    if (!delegate) co_return clockedIn;
+    const bool answer = co_await delegate->ensureClockedIn();
+    co_return answer;
   }
   bool clockedIn = true;
   int checks = 0;
+  AttendanceClockInGuard* delegate = nullptr;  // the real guard, when set
 };
 
 // Records what the session asked of screenshot scheduling.

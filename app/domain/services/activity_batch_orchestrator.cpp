@@ -31,12 +31,21 @@ qint64 ActivityBatchOrchestrator::ratePercent(qint64 part, qint64 tracked) {
 }
 
 QCoro::Task<> ActivityBatchOrchestrator::report() {
-  if (reporting_) co_return;
+  // A report asked for while one runs (a stop while a background report
+  // waits on the network) is made right after it: dropping it would lose
+  // the stretch it closes.
+  if (reporting_) {
+    reportAgain_ = true;
+    co_return;
+  }
   reporting_ = true;
   try {
-    co_await reportNow();
+    do {
+      reportAgain_ = false;
+      co_await reportNow();
+    } while (reportAgain_);
   } catch (...) {
-    reporting_ = false;
+    reporting_ = reportAgain_ = false;
     throw;
   }
   reporting_ = false;

@@ -60,6 +60,7 @@ class ActivityBatchOrchestrator {
   std::optional<QDateTime> intervalStart_;
   Baselines baselines_;
   bool reporting_ = false;
+  bool reportAgain_ = false;
 };
 
 }  // namespace corvantix

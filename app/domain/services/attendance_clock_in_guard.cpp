@@ -18,6 +18,13 @@ QCoro::Task<bool> AttendanceClockInGuardImpl::ensureClockedIn() {
         home.attendance ? std::optional(home.attendance->status) : std::nullopt;
     if (status == AttendanceStatus::working) co_return true;
     TrackingOrchestrator& orchestrator = orchestrator_();
+    // The closing batch of the user's own break or clock-out: the server
+    // already agrees, and the work before it is still to be reported.
+    const auto& session = orchestrator.currentSession();
+    const bool ownBreak = status == AttendanceStatus::inBreak && session && session->status == SessionStatus::paused &&
+                          orchestrator.pauseReason() == PauseReason::userBreak;
+    const bool ownClockOut = status == AttendanceStatus::clockedOut && orchestrator.isClosingClockOut();
+    if (ownBreak || ownClockOut) co_return true;
     if (orchestrator.currentSession()) co_await orchestrator.stopSession();
     emit serverStatusObserved(status);
     co_return false;

@@ -39,6 +39,7 @@ void TrackingOrchestrator::reportInBackground() {
 QCoro::Task<> TrackingOrchestrator::startSession(QString taskId) {
   const TimeLogEntity log = co_await deps_.timer.startChunk(taskId);
   session_ = TrackingSession{log.id, taskId, SessionStatus::running, log.startTime, std::nullopt};
+  stoppingForClockOut_ = false;
   idleElapsed_ = {};
   pausedAtMonotonic_.reset();
   approachingIdleLogged_ = false;
@@ -72,7 +73,11 @@ void TrackingOrchestrator::foldPauseIntoIdleElapsed() {
 }
 
 QCoro::Task<> TrackingOrchestrator::stopSession(bool isClockOut) {
-  if (!session_) co_return;
+  // A stop asked for while one runs (the clock-in check of the closing
+  // batch can ask) is the same stop.
+  if (!session_ || stopping_) co_return;
+  ScopeFlag guard(stopping_);
+  stoppingForClockOut_ = isClockOut;  // until the next start
   foldPauseIntoIdleElapsed();
   sampler_.reset();
   countMode_ = ActivityCountMode::automatic;

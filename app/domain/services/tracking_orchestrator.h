@@ -77,6 +77,9 @@ class TrackingOrchestrator : public QObject {
   [[nodiscard]] ActivityCountMode activityCountMode() const { return countMode_; }
   void setActivityCountMode(ActivityCountMode mode) { countMode_ = mode; }
   [[nodiscard]] PauseReason pauseReason() const { return pauseReason_; }
+  // A clock-out stop is running, or was the last thing the session did: its
+  // closing batch is still to be reported.
+  [[nodiscard]] bool isClosingClockOut() const { return (stopping_ || !session_) && stoppingForClockOut_; }
 
  signals:
   void sessionChanged(const std::optional<corvantix::TrackingSession>& session);
@@ -107,6 +110,8 @@ class TrackingOrchestrator : public QObject {
   bool approachingIdleLogged_ = false;
   bool pausing_ = false;
   bool resuming_ = false;
+  bool stopping_ = false;
+  bool stoppingForClockOut_ = false;
   TimerPtr sampler_;
   std::vector<TimerPtr> firstCaptures_;
   std::vector<QMetaObject::Connection> subscriptions_;
