@@ -1,7 +1,9 @@
 #include "core/di/injection.h"
 
+#include "core/async/run_detached.h"
 #include "core/di/set_once.h"
 #include "core/idle/meeting_detector.h"
+#include "core/logging/log.h"
 #include "core/network/attendance_api_config.h"
 #include "core/network/connectivity.h"
 #include "core/network/network_status_reporter.h"
@@ -34,14 +36,21 @@
 #include "data/repositories/time_log_repository_impl.h"
 #include "domain/repositories/attendance_repository.h"
 #include "domain/repositories/remote_activity_repository.h"
+#include "domain/services/activity_batch_orchestrator.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "domain/services/attendance_clock_in_guard.h"
+#include "domain/services/attendance_tracking_bridge.h"
 #include "domain/services/batch_interval_accumulator.h"
 #include "domain/services/monotonic_clock.h"
+#include "domain/services/no_screenshots.h"
 #include "domain/services/session_event_logger.h"
 #include "domain/services/session_state_buffer.h"
 #include "domain/services/task_timer_engine.h"
 #include "domain/services/timeline_sync_engine.h"
+#include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/x11_idle_data_source.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/timer_bloc.h"
 
 #include <QCoreApplication>
 
@@ -213,9 +222,69 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<ActivityBatchUploadService>(
       [r] { return r->getShared<ActivityBatchUploadServiceImpl>(); });
 
+  // 37. the clock-in check before batches and screenshots
+  registry.registerLazySingleton<AttendanceClockInGuardImpl>([r] {
+    return std::make_shared<AttendanceClockInGuardImpl>(
+        r->get<AttendanceRepository>(), [r]() -> TrackingOrchestrator& { return r->get<TrackingOrchestrator>(); });
+  });
+  registry.registerLazySingleton<AttendanceClockInGuard>([r] { return r->getShared<AttendanceClockInGuardImpl>(); });
+
+  // 38. batch assembly
+  registry.registerLazySingleton<ActivityBatchOrchestrator>([r] {
+    return std::make_shared<ActivityBatchOrchestrator>(ActivityBatchDependencies{
+        [r]() -> ActivityBatchUploadService& { return r->get<ActivityBatchUploadService>(); },
+        r->get<InputEventCounter>(), [r]() -> AttendanceClockInGuard& { return r->get<AttendanceClockInGuard>(); },
+        r->get<BatchIntervalAccumulator>(), r->get<SessionStateBuffer>(),
+        [r] { return r->get<TrackingOrchestrator>().trackedActiveSeconds(); },
+        [r] { return r->get<TrackingOrchestrator>().trackedIdleSeconds(); },
+        [r] { return r->get<TrackingOrchestrator>().trackedMeetingSeconds(); },
+        [r](QDateTime from, QDateTime to) { return r->get<AppUsageDao>().getSummariesBetween(from, to); },
+        [r] { return r->get<TimelineSyncEngine>().flushOpenAppSegment(); }, r->get<Clock>()});
+  });
+
+  // 39 and the screenshot upload service: screenshots are not captured yet
+  // (they come with the screenshot scheduler); these keep the session's
+  // calls harmless meanwhile.
+  registry.registerLazySingleton<NoScreenshots>([] { return std::make_shared<NoScreenshots>(); });
+  registry.registerLazySingleton<ScreenshotMetricsOrchestrator>([r] { return r->getShared<NoScreenshots>(); });
+  registry.registerLazySingleton<ScreenshotUploadService>([r] { return r->getShared<NoScreenshots>(); });
+
   // 46. task timer
   registry.registerLazySingleton<TaskTimerEngine>(
       [r] { return std::make_shared<TaskTimerEngine>(r->get<TimeLogRepository>(), r->get<Clock>()); });
+
+  // 47. the tracking session; initialize is started, not awaited
+  registry.registerLazySingleton<TrackingOrchestrator>([r, channel] {
+    auto orchestrator = std::make_shared<TrackingOrchestrator>(TrackingOrchestratorDependencies{
+        r->get<TaskTimerEngine>(), r->get<TimelineSyncEngine>(), r->get<InputEventCounter>(),
+        r->get<SessionEventLogger>(), r->get<ScreenshotMetricsOrchestrator>(), r->get<ActivityBatchOrchestrator>(),
+        std::make_unique<SystemIdleSensor>(std::make_unique<X11SystemIdleDataSource>()),
+        std::make_unique<PowerMonitorImpl>(*channel), r->get<Clock>(), r->get<Scheduler>()});
+    runDetached(orchestrator->initialize(), lcTracking(), QStringLiteral("tracking start-up"));
+    return orchestrator;
+  });
+
+  // 48–49. attendance drives tracking
+  registry.registerLazySingleton<AttendanceTrackingBridge>([r] {
+    return std::make_shared<AttendanceTrackingBridge>(r->get<TrackingOrchestrator>(), r->get<TaskRepository>(),
+                                                      r->get<DesktopTrackingSessionStore>(), r->get<TaskTimerEngine>());
+  });
+  registry.registerLazySingleton<AttendanceBloc>([r] {
+    return std::make_shared<AttendanceBloc>(AttendanceBlocDependencies{
+        r->get<AttendanceAuthStorage>(), r->get<RemoteActivityRepository>(), r->get<AttendanceRepository>(),
+        r->get<ScreenshotUploadService>(), r->get<AttendanceClockInGuardImpl>(), r->get<AttendanceTrackingBridge>(),
+        r->get<TrackingOrchestrator>(), r->get<ScreenshotMetricsOrchestrator>(), r->get<DesktopTrackingSessionStore>(),
+        r->get<Clock>(), r->get<Scheduler>()});
+  });
+
+  // The timer state of the application root, created on first use.
+  registry.registerLazySingleton<TimerBloc>([r] {
+    return std::make_shared<TimerBloc>(TimerBlocDependencies{r->get<TrackingOrchestrator>(), r->get<TaskRepository>(),
+                                                             r->get<TaskTimerEngine>(), r->get<TimelineSyncEngine>(),
+                                                             [r] { return r->get<AttendanceBloc>().state().status(); },
+                                                             // The activity dashboard reloads itself once it exists.
+                                                             [] {}, r->get<Clock>(), r->get<Scheduler>()});
+  });
 }
 
 }  // namespace corvantix

@@ -39,7 +39,7 @@ class ActivityBatchOrchestrator {
   void onSessionStarting();
   // Takes the baselines the session's first batch is measured against.
   QCoro::Task<> onSessionStarted();
-  // Reports one batch. A report asked for while one runs is dropped.
+  // Reports one batch. A report asked for while one runs is made after it.
   QCoro::Task<> report();
 
   // round(part ÷ tracked × 100) clamped to 0…100; 0 when nothing was tracked.

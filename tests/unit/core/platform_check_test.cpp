@@ -28,6 +28,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "domain/services/activity_batch_orchestrator.h"
+#include "domain/services/attendance_clock_in_guard.h"
+#include "domain/services/attendance_tracking_bridge.h"
+#include "domain/services/tracking_orchestrator.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/timer_bloc.h"
+
 #include <gtest/gtest.h>
 
 namespace corvantix {
@@ -110,6 +117,15 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   EXPECT_NO_THROW(registry.get<TaskTimerEngine>());
   TimelineSyncEngine& engine = registry.get<TimelineSyncEngine>();
   EXPECT_FALSE(engine.isRunning());
+  // Attendance drives tracking: guard, batch assembly, session, bridge and
+  // the two state machines are built over each other without a cycle.
+  EXPECT_EQ(&registry.get<AttendanceClockInGuard>(),
+            static_cast<AttendanceClockInGuard*>(&registry.get<AttendanceClockInGuardImpl>()));
+  EXPECT_NO_THROW(registry.get<ActivityBatchOrchestrator>());
+  EXPECT_FALSE(registry.get<TrackingOrchestrator>().currentSession().has_value());
+  EXPECT_NO_THROW(registry.get<AttendanceTrackingBridge>());
+  EXPECT_FALSE(registry.get<AttendanceBloc>().state().status().has_value());
+  EXPECT_EQ(registry.get<TimerBloc>().state().status, TimerStatus::initial);
 
   // The event logger's hook finds the state buffer through the registry.
   testing::runToCompletion(registry.get<SessionEventLogger>().log(SessionEventType::breakStarted));
