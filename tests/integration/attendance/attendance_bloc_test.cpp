@@ -210,6 +210,71 @@ TEST_F(AttendanceReadingsTest, AnObservedStatusReloadsOnlyWhenItDiffers) {
   EXPECT_EQ(service.homeLoads, loads + 2);
 }
 
+class BridgeTest : public ::testing::Test {
+ protected:
+  // The bridge alone: batch reports are not checked against a service here.
+  BridgeTest() { rig.engine.guard.delegate = nullptr; }
+  void sync(std::optional<AttendanceStatus> status) { rig.engine.await(rig.bridge.sync(status)); }
+  const std::optional<TrackingSession>& session() const { return rig.engine.orchestrator.currentSession(); }
+  QStringList events() const {
+    QStringList out;
+    for (const auto& row : rig.engine.rows("SELECT event_type FROM session_events ORDER BY recorded_at, rowid")) {
+      out << row.first().toString();
+    }
+    return out;
+  }
+
+  ScriptedAttendance service;
+  ScriptedActivity activity;
+  AttendanceRig rig{service, activity};
+};
+
+TEST_F(BridgeTest, WorkingStartsOnTheTaskWorkAndResumesABreak) {
+  sync(AttendanceStatus::working);
+  ASSERT_TRUE(session().has_value());
+  const auto tasks = rig.taskList();
+  ASSERT_EQ(tasks.size(), 1u);
+  EXPECT_EQ(tasks[0].title, "Work");
+  EXPECT_EQ(session()->taskId, tasks[0].id);
+  const QString timeLog = session()->timeLogId;
+  sync(AttendanceStatus::working);
+  EXPECT_EQ(session()->timeLogId, timeLog) << "a running session is left alone";
+
+  sync(AttendanceStatus::inBreak);
+  EXPECT_EQ(session()->status, SessionStatus::paused);
+  EXPECT_FALSE(rig.sessionStore.isWorking());
+  sync(AttendanceStatus::working);
+  EXPECT_EQ(session()->status, SessionStatus::running);
+  EXPECT_EQ(rig.taskList().size(), 1u) << "the task Work is reused";
+  EXPECT_TRUE(events().contains("breakResumed"));
+}
+
+TEST_F(BridgeTest, ABreakDuringAnIdlePauseOnlyClearsTheWorkingFlag) {
+  sync(AttendanceStatus::working);
+  rig.engine.await(rig.engine.orchestrator.pauseForIdle());
+  sync(AttendanceStatus::inBreak);
+  EXPECT_EQ(session()->status, SessionStatus::paused);
+  EXPECT_EQ(rig.engine.orchestrator.pauseReason(), PauseReason::idle);
+  EXPECT_FALSE(rig.sessionStore.isWorking());
+}
+
+TEST_F(BridgeTest, StopsTellAClockOutFromAnyOtherEnd) {
+  struct Case {
+    std::optional<AttendanceStatus> status;
+    const char* event;
+  };
+  for (const Case& c : {Case{AttendanceStatus::clockedOut, "clockOut"}, Case{AttendanceStatus::idle, "sessionStopped"},
+                        Case{std::nullopt, "sessionStopped"}}) {
+    sync(AttendanceStatus::working);
+    rig.sessionStore.updateTimeTrackingId(7);
+    sync(c.status);
+    EXPECT_FALSE(session().has_value());
+    EXPECT_EQ(events().last(), c.event);
+    EXPECT_FALSE(rig.sessionStore.timeTrackingId().has_value());
+    EXPECT_FALSE(rig.sessionStore.isWorking());
+  }
+}
+
 // ---- the whole chain against the stand-in ----
 
 class NoLocation final : public LocationDataSource {
@@ -318,6 +383,19 @@ TEST_F(AttendanceFlowTest, OfflineTheGuardLetsTrackingGoOnAndBatchesQueue) {
   waitFor([&] { return rig.engine.uploads.sent.size() > sent && queued() == 1; }, "the queued batch");
   ASSERT_TRUE(session().has_value());
   EXPECT_EQ(session()->status, SessionStatus::running);
+}
+
+TEST_F(AttendanceFlowTest, AnUnscheduledShiftChoosesSiteAndProfession) {
+  rig.bloc.add(AttendanceStarted{});
+  waitFor([this] { return state().model && !state().isLoading; }, "the first load");
+  rig.bloc.add(AttendanceUnscheduledShiftRequested{});
+  waitFor([this] { return state().dialog == AttendanceDialogType::selectSite; }, "the sites");
+  ASSERT_EQ(state().sites.size(), 2u);
+  rig.bloc.add(AttendanceSiteSelected{*state().sites[0].id});
+  waitFor([this] { return state().dialog == AttendanceDialogType::selectProfession; }, "the professions");
+  rig.bloc.add(AttendanceProfessionSelected{*state().professions[0].id});
+  waitFor([this] { return state().status() == AttendanceStatus::working && session(); }, "the unscheduled shift");
+  EXPECT_FALSE(state().isStartUnscheduledShiftLoading);
 }
 
 TEST_F(AttendanceFlowTest, LocationRequiredWithoutCoordinatesIsRefusedBeforeAnyRequest) {
