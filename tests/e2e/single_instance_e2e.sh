@@ -38,7 +38,8 @@ elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "second instance exited after ${elapsed_ms} ms"
 
 kill -0 "$first" 2>/dev/null || fail "the first instance died"
-for _ in $(seq 1 100); do
+# Up to 10 s: on a loaded machine the window manager can take its time.
+for _ in $(seq 1 200); do
   [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && break
   sleep 0.05
 done

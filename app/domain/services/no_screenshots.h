@@ -16,6 +16,7 @@ class NoScreenshots final : public ScreenshotMetricsOrchestrator, public Screens
   void resetSchedule() override {}
   QCoro::Task<> captureWithBoundMetrics() override { co_return; }
   QCoro::Task<> flush() override { co_return; }
+  QCoro::Task<> uploadCaptured(ScreenshotEntity) override { co_return; }
 };
 
 }  // namespace corvantix

@@ -1,0 +1,189 @@
+#include "domain/services/screenshot_upload_service.h"
+
+#include "core/async/run_detached.h"
+#include "core/errors/exceptions.h"
+#include "core/logging/log.h"
+#include "core/time/timestamps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace corvantix {
+namespace {
+
+void logUpload(const QString& message) { logBlock(lcScreenshot(), QStringLiteral("📤 SCREENSHOT UPLOAD"), {message}); }
+
+QStringList idsOf(const std::vector<ScreenshotEntity>& entities) {
+  QStringList ids;
+  for (const auto& e : entities) ids << e.id;
+  return ids;
+}
+
+}  // namespace
+
+// ---- clean-up ----
+
+ScreenshotCleanupService::ScreenshotCleanupService(ScreenshotDao& dao, AppPaths paths, const Clock& clock,
+                                                   Scheduler& scheduler)
+    : dao_(dao), paths_(std::move(paths)), clock_(clock), scheduler_(scheduler) {}
+
+void ScreenshotCleanupService::deleteFileIfExists(const QString& path) {
+  if (QFileInfo::exists(path)) QFile::remove(path);
+}
+
+QCoro::Task<> ScreenshotCleanupService::runCleanup() {
+  co_await dao_.resetStuckUploads();
+  const QDateTime limit = clock_.now().addSecs(-kRetention.count());
+  const std::vector<ScreenshotModel> pending = co_await dao_.getPendingUploads();
+  for (const ScreenshotModel& row : pending) {
+    const std::optional<QDateTime> captured = parseLocalTimestamp(row.capturedAt);
+    if (!captured || *captured >= limit) continue;  // unreadable times stay
+    deleteFileIfExists(row.filePath);
+    co_await dao_.deleteById(row.id);
+  }
+  co_await deleteOrphanFiles();
+}
+
+void ScreenshotCleanupService::scheduleDaily() {
+  daily_ = scheduler_.periodic(
+      kPeriod, [this] { runDetached(runCleanup(), lcScreenshot(), QStringLiteral("Daily screenshot clean-up")); });
+}
+
+QCoro::Task<> ScreenshotCleanupService::purgeScreenshots(std::vector<ScreenshotEntity> entities) {
+  for (const auto& e : entities) deleteFileIfExists(e.filePath);
+  co_await dao_.deleteByIds(idsOf(entities));
+}
+
+QCoro::Task<> ScreenshotCleanupService::clearAllScreenshots() {
+  const std::vector<ScreenshotModel> rows = co_await dao_.getAll();
+  for (const auto& row : rows) deleteFileIfExists(row.filePath);
+  co_await dao_.deleteAll();
+  co_await deleteOrphanFiles();
+}
+
+QCoro::Task<> ScreenshotCleanupService::deleteOrphanFiles() {
+  const QDir folder(paths_.screenshotsDir);
+  if (!folder.exists()) co_return;
+  const std::vector<ScreenshotModel> rows = co_await dao_.getAll();
+  QSet<QString> named;
+  for (const auto& row : rows) named.insert(QFileInfo(row.filePath).absoluteFilePath());
+  // Plain files only: sub-folders and links are left alone.
+  for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    if (!named.contains(entry.absoluteFilePath())) QFile::remove(entry.absoluteFilePath());
+  }
+}
+
+// ---- upload ----
+
+ScreenshotUploadServiceImpl::ScreenshotUploadServiceImpl(ScreenshotUploadDependencies deps, QObject* parent)
+    : QObject(parent), deps_(std::move(deps)) {}
+
+bool ScreenshotUploadServiceImpl::isRejection(const std::exception& failure) {
+  const auto* api = dynamic_cast<const DesktopTrackingApiException*>(&failure);
+  if (api == nullptr || !api->statusCode()) return false;
+  const int status = *api->statusCode();
+  return status < 500 && status != 408 && status != 429;
+}
+
+QCoro::Task<> ScreenshotUploadServiceImpl::flushWith(std::optional<QString> freshCaptureId) {
+  if (!mayUpload()) co_return;
+  if (freshCaptureId) freshIds_.insert(*freshCaptureId);
+  if (flushing_) {
+    flushAgain_ = true;
+    co_return;
+  }
+  flushing_ = true;
+  std::exception_ptr failure;
+  try {
+    co_await deps_.dao.resetStuckUploads();
+    do {
+      flushAgain_ = false;
+      const std::vector<ScreenshotModel> rows = co_await deps_.dao.claimPendingUploads();
+      if (rows.empty()) continue;
+      std::vector<ScreenshotEntity> entities;
+      bool backlog = false;
+      for (const auto& row : rows) {
+        entities.push_back(row.toEntity());
+        backlog = backlog || !freshIds_.contains(row.id);
+      }
+      const bool delivered = co_await uploadBatch(entities);
+      for (const auto& row : rows) freshIds_.remove(row.id);
+      if (delivered && backlog && deps_.backlogDelivered) deps_.backlogDelivered();
+    } while (flushAgain_);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  flushing_ = false;
+  freshIds_.clear();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> ScreenshotUploadServiceImpl::uploadBatch(std::vector<ScreenshotEntity> entities) {
+  const QStringList ids = idsOf(entities);
+  if (entities.empty() || !deps_.sessionStore.isWorking()) {
+    co_await deps_.dao.releasePendingUploads(ids);
+    co_return false;
+  }
+  logUpload(
+      QStringLiteral("Uploading %1 screenshot(s)\nIDs: %2").arg(entities.size()).arg(ids.join(QStringLiteral(", "))));
+  QString error;
+  bool rejected = false;
+  try {
+    co_await deps_.client.uploadScreenshots(entities);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+    rejected = isRejection(e);
+  }
+  if (error.isNull()) {
+    co_await deps_.cleanup.purgeScreenshots(entities);
+    logUpload(QStringLiteral("Upload succeeded for %1 screenshot(s) — local cache cleared").arg(entities.size()));
+    co_return true;
+  }
+  co_await deps_.dao.releasePendingUploads(ids);
+  logUpload((rejected ? QStringLiteral("Upload rejected (queued for retry until cleanup)\nError: ")
+                      : QStringLiteral("Upload failed (queued for retry)\nError: ")) +
+            error);
+  co_return false;
+}
+
+void ScreenshotUploadServiceImpl::schedulePeriodicRetry() {
+  retry_ = deps_.scheduler.periodic(
+      kRetryPeriod, [this] { runDetached(periodicRetry(), lcScreenshot(), QStringLiteral("Screenshot retry")); });
+}
+
+QCoro::Task<> ScreenshotUploadServiceImpl::periodicRetry() {
+  if (!mayUpload()) co_return;
+  QString error;
+  try {
+    const std::vector<ScreenshotModel> pending = co_await deps_.dao.getPendingUploads();
+    if (!pending.empty()) co_await flushWith(std::nullopt);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!error.isNull()) logUpload(QStringLiteral("Periodic retry failed\nError: ") + error);
+}
+
+QCoro::Task<> ScreenshotUploadServiceImpl::startConnectivityMonitoring(ConnectivityService& connectivity) {
+  disconnect(connectivitySub_);
+  connectivitySub_ = connect(&connectivity, &ConnectivityService::interfaceChanged, this, [this](bool up) {
+    runDetached(onInterface(up), lcScreenshot(), QStringLiteral("Screenshot connectivity flush"));
+  });
+  const bool up = co_await connectivity.hasInterface();
+  co_await onInterface(up);
+}
+
+QCoro::Task<> ScreenshotUploadServiceImpl::onInterface(bool up) {
+  if (!up || !deps_.sessionStore.isWorking()) co_return;
+  QString error;
+  try {
+    const std::vector<ScreenshotModel> pending = co_await deps_.dao.getPendingUploads();
+    if (pending.empty()) co_return;
+    logUpload(QStringLiteral("Network available — flushing %1 queued screenshot(s)").arg(pending.size()));
+    co_await flushWith(std::nullopt);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!error.isNull()) logUpload(QStringLiteral("Connectivity flush failed\nError: ") + error);
+}
+
+}  // namespace corvantix
