@@ -119,11 +119,25 @@ QCoro::Task<> ScreenshotUploadServiceImpl::flushWith(std::optional<QString> fres
 }
 
 QCoro::Task<bool> ScreenshotUploadServiceImpl::uploadBatch(std::vector<ScreenshotEntity> entities) {
-  const QStringList ids = idsOf(entities);
   if (entities.empty() || !deps_.sessionStore.isWorking()) {
-    co_await deps_.dao.releasePendingUploads(ids);
+    co_await deps_.dao.releasePendingUploads(idsOf(entities));
     co_return false;
   }
+  // A row whose file is gone would fail the whole request, every time, and
+  // hold back every other screenshot until the clean-up: it stays pending
+  // (the clean-up removes it after three days) and the others go.
+  std::vector<ScreenshotEntity> missing;
+  std::erase_if(entities, [&](const ScreenshotEntity& e) {
+    if (QFileInfo::exists(e.filePath)) return false;
+    missing.push_back(e);
+    return true;
+  });
+  if (!missing.empty()) {
+    co_await deps_.dao.releasePendingUploads(idsOf(missing));
+    for (const auto& e : missing) logUpload(QStringLiteral("Screenshot file missing: ") + e.filePath);
+    if (entities.empty()) co_return false;
+  }
+  const QStringList ids = idsOf(entities);
   logUpload(
       QStringLiteral("Uploading %1 screenshot(s)\nIDs: %2").arg(entities.size()).arg(ids.join(QStringLiteral(", "))));
   QString error;
