@@ -10,6 +10,7 @@
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "domain/services/screenshot_upload_service.h"
 #include "infrastructure/single_instance_guard.h"
 
 #include <QCoreApplication>
@@ -103,9 +104,18 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
 
 QCoro::Task<> AppProcess::applyMiniTrackerMode() { co_return; }
 
-QCoro::Task<> AppProcess::runScreenshotCleanup() { co_return; }
+QCoro::Task<> AppProcess::runScreenshotCleanup() {
+  auto& cleanup = serviceRegistry().get<ScreenshotCleanupService>();
+  co_await cleanup.runCleanup();
+  cleanup.scheduleDaily();
+}
 
-void AppProcess::startScreenshotUploads() {}
+void AppProcess::startScreenshotUploads() {
+  auto& uploads = serviceRegistry().get<ScreenshotUploadServiceImpl>();
+  uploads.schedulePeriodicRetry();
+  runDetached(uploads.startConnectivityMonitoring(serviceRegistry().get<ConnectivityService>()), lcScreenshot(),
+              QStringLiteral("screenshot connectivity monitoring"));
+}
 
 void AppProcess::startActivityBatchUploads() {
   auto& uploads = serviceRegistry().get<ActivityBatchUploadServiceImpl>();

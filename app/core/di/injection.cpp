@@ -24,6 +24,7 @@
 #include "data/datasources/local/timeline_minute_dao.h"
 #include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/platform_channel.h"
+#include "data/datasources/platform/screen_capturer_service.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "data/datasources/remote/attendance_api_client.h"
 #include "data/datasources/remote/attendance_auth_service.h"
@@ -32,6 +33,7 @@
 #include "data/datasources/remote/desktop_tracking_session_store.h"
 #include "data/models/logged_in_user.h"
 #include "data/repositories/activity_tracker_repository_impl.h"
+#include "data/repositories/screenshot_repository_impl.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
 #include "domain/repositories/attendance_repository.h"
@@ -42,7 +44,9 @@
 #include "domain/services/attendance_tracking_bridge.h"
 #include "domain/services/batch_interval_accumulator.h"
 #include "domain/services/monotonic_clock.h"
-#include "domain/services/no_screenshots.h"
+#include "domain/services/screenshot_metrics_orchestrator.h"
+#include "domain/services/screenshot_scheduler.h"
+#include "domain/services/screenshot_upload_service.h"
 #include "domain/services/session_event_logger.h"
 #include "domain/services/session_state_buffer.h"
 #include "domain/services/task_timer_engine.h"
@@ -213,6 +217,32 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
     return std::shared_ptr<TimelineSyncEngine>(owned, &*owned->engine);
   });
 
+  // 25–27. screenshot clean-up, upload and capture
+  registry.registerLazySingleton<ScreenshotCleanupService>([r] {
+    return std::make_shared<ScreenshotCleanupService>(r->get<ScreenshotDao>(), r->get<DatabaseManager>().paths(),
+                                                      r->get<Clock>(), r->get<Scheduler>());
+  });
+  registry.registerLazySingleton<ScreenshotUploadServiceImpl>([r] {
+    return std::make_shared<ScreenshotUploadServiceImpl>(ScreenshotUploadDependencies{
+        r->get<DesktopTrackingApiClient>(), r->get<ScreenshotDao>(), r->get<ScreenshotCleanupService>(),
+        r->get<AttendanceAuthStorage>(), r->get<DesktopTrackingSessionStore>(), r->get<Scheduler>(),
+        [r] { r->get<ScreenshotMetricsOrchestrator>().resetSchedule(); }});
+  });
+  registry.registerLazySingleton<ScreenshotUploadService>([r] { return r->getShared<ScreenshotUploadServiceImpl>(); });
+  registry.registerLazySingleton<ScreenshotRepository>([r] {
+    struct Owned {
+      ScreenCapturerService capturer;
+      std::optional<ScreenshotRepositoryImpl> repository;
+    };
+    auto owned = std::make_shared<Owned>();
+    owned->repository.emplace(
+        r->get<ScreenshotDao>(), r->get<DatabaseManager>().paths(), owned->capturer,
+        r->get<DesktopTrackingSessionStore>(),
+        [r]() -> ScreenshotUploadService& { return r->get<ScreenshotUploadService>(); }, defaultUuidGenerator(),
+        r->get<Clock>());
+    return std::shared_ptr<ScreenshotRepository>(owned, &*owned->repository);
+  });
+
   // 36. the activity batch queue (also under its own type, for start-up)
   registry.registerLazySingleton<ActivityBatchUploadServiceImpl>([r] {
     return std::make_shared<ActivityBatchUploadServiceImpl>(
@@ -242,12 +272,18 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         [r] { return r->get<TimelineSyncEngine>().flushOpenAppSegment(); }, r->get<Clock>()});
   });
 
-  // 39 and the screenshot upload service: screenshots are not captured yet
-  // (they come with the screenshot scheduler); these keep the session's
-  // calls harmless meanwhile.
-  registry.registerLazySingleton<NoScreenshots>([] { return std::make_shared<NoScreenshots>(); });
-  registry.registerLazySingleton<ScreenshotMetricsOrchestrator>([r] { return r->getShared<NoScreenshots>(); });
-  registry.registerLazySingleton<ScreenshotUploadService>([r] { return r->getShared<NoScreenshots>(); });
+  // 35. when screenshots are due
+  registry.registerSingleton(std::make_shared<ScreenshotScheduler>(registry.get<Clock>(), registry.get<Scheduler>()));
+
+  // 39. whether to capture, with the input counts bound to each screenshot
+  registry.registerLazySingleton<ScreenshotMetricsOrchestrator>([r] {
+    auto orchestrator = std::make_shared<ScreenshotMetricsOrchestratorImpl>(ScreenshotMetricsDependencies{
+        r->get<ScreenshotScheduler>(), r->get<ScreenshotRepository>(), r->get<InputEventCounter>(),
+        [r] { return r->get<ActivityBatchOrchestrator>().report(); },
+        [r]() -> AttendanceClockInGuard& { return r->get<AttendanceClockInGuard>(); }, r->get<Clock>()});
+    orchestrator->initialize();
+    return orchestrator;
+  });
 
   // 46. task timer
   registry.registerLazySingleton<TaskTimerEngine>(

@@ -80,6 +80,7 @@ class CountingScreenshotUploads final : public ScreenshotUploadService {
     ++flushes;
     co_return;
   }
+  QCoro::Task<> uploadCaptured(ScreenshotEntity) override { co_return; }
   int flushes = 0;
 };
 

@@ -28,9 +28,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "domain/repositories/screenshot_repository.h"
 #include "domain/services/activity_batch_orchestrator.h"
 #include "domain/services/attendance_clock_in_guard.h"
 #include "domain/services/attendance_tracking_bridge.h"
+#include "domain/services/screenshot_scheduler.h"
+#include "domain/services/screenshot_upload_service.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/timer_bloc.h"
@@ -126,6 +129,12 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   EXPECT_NO_THROW(registry.get<AttendanceTrackingBridge>());
   EXPECT_FALSE(registry.get<AttendanceBloc>().state().status().has_value());
   EXPECT_EQ(registry.get<TimerBloc>().state().status, TimerStatus::initial);
+  EXPECT_EQ(&registry.get<ScreenshotUploadService>(),
+            static_cast<ScreenshotUploadService*>(&registry.get<ScreenshotUploadServiceImpl>()));
+  EXPECT_NO_THROW(registry.get<ScreenshotRepository>());
+  EXPECT_NO_THROW(testing::runToCompletion(registry.get<ScreenshotCleanupService>().runCleanup()));
+  registry.get<ScreenshotMetricsOrchestrator>().ensureScheduling();
+  EXPECT_FALSE(registry.get<ScreenshotScheduler>().isRunning());
 
   // The event logger's hook finds the state buffer through the registry.
   testing::runToCompletion(registry.get<SessionEventLogger>().log(SessionEventType::breakStarted));
