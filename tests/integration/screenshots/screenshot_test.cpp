@@ -7,6 +7,7 @@
 #include "core/time/timestamps.h"
 #include "data/datasources/platform/jpeg_compressor.h"
 #include "data/datasources/remote/attendance_auth_service.h"
+#include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "fake_desktop.h"
@@ -21,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,98 @@ TEST(JpegTest, WidthQualityAndTheFallback) {
       },
       AppException);
   EXPECT_EQ(runToCompletion(compressToJpegOffThread(RawCaptureFrame{small})), fits);
+}
+
+// ---- capture and store ----
+
+class ScriptedCapturer final : public ScreenshotCapturer {
+ public:
+  QCoro::Task<std::optional<CaptureFrame>> captureScreen() override { co_return frame; }
+  std::optional<CaptureFrame> frame;
+};
+
+class CountingUploads final : public ScreenshotUploadService {
+ public:
+  QCoro::Task<> flush() override { co_return; }
+  QCoro::Task<> uploadCaptured(ScreenshotEntity entity) override {
+    handed.push_back(entity.id);
+    co_return;
+  }
+  std::vector<QString> handed;
+};
+
+class CaptureTest : public ::testing::Test {
+ protected:
+  ScreenshotEntity capture() {
+    return runToCompletion(repository.captureAndStore(kStart, 4, 2, QStringLiteral("task")));
+  }
+  QString failure() {
+    try {
+      capture();
+    } catch (const std::exception& e) {
+      return QString::fromUtf8(e.what());
+    }
+    return {};
+  }
+
+  testing::VirtualClock clock{kStart.addSecs(60)};
+  testing::TempDatabase db;
+  AppPaths paths = AppPaths::resolveAt(db.dir.filePath("app"));
+  ScreenshotDao dao{*db.manager};
+  testing::InMemoryPreferencesStore preferences;
+  DesktopTrackingSessionStore sessionStore{preferences};
+  ScriptedCapturer capturer;
+  CountingUploads uploads;
+  ScreenshotRepositoryImpl repository{dao,
+                                      paths,
+                                      capturer,
+                                      sessionStore,
+                                      [this]() -> ScreenshotUploadService& {
+                                        return uploads; },
+                                      defaultUuidGenerator(),
+                                      clock};
+};
+
+TEST_F(CaptureTest, AStoredCaptureIsAPendingRowWithItsFileAndIsHandedToTheUploads) {
+  QImage image(640, 400, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  capturer.frame = RawCaptureFrame{image};
+  sessionStore.updateTimeTrackingId(55);
+  const ScreenshotEntity shot = capture();
+  EXPECT_TRUE(QFile::exists(shot.filePath));
+  EXPECT_EQ(QFileInfo(shot.filePath).fileName(), shot.id + ".jpg");
+  EXPECT_EQ(shot.keyboardStrokesCount, 4);
+  EXPECT_EQ(shot.mouseClicksCount, 2);
+  EXPECT_EQ(shot.intervalStartedAt, kStart);
+  EXPECT_EQ(shot.capturedAt, clock.now());
+  EXPECT_EQ(shot.timeTrackingId, 55);
+  EXPECT_EQ(runToCompletion(dao.getPendingUploads()).size(), 1u);
+  EXPECT_EQ(uploads.handed, std::vector<QString>{shot.id});
+}
+
+TEST_F(CaptureTest, NoFrameAnUnreadableFrameOrAnUnwritableFolderStoreNothing) {
+  capturer.frame.reset();
+  EXPECT_EQ(failure(),
+            "Screenshot capture failed. On macOS enable Screen Recording for Corvantix Tracker in System Settings → "
+            "Permissions.");
+  capturer.frame = EncodedCaptureFrame{};
+  EXPECT_TRUE(failure().startsWith("Screenshot capture failed."));
+  capturer.frame = EncodedCaptureFrame{"garbage"};
+  EXPECT_EQ(failure(), "Unable to decode screenshot bytes");
+
+  // A folder that cannot be written (as with a full disk): no row.
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  capturer.frame = RawCaptureFrame{image};
+  const QString blocker = db.dir.filePath("not-a-folder");
+  QFile(blocker).open(QIODevice::WriteOnly);
+  paths.screenshotsDir = blocker + "/screenshots";
+  ScreenshotRepositoryImpl blocked(
+      dao, paths, capturer, sessionStore, [this]() -> ScreenshotUploadService& { return uploads; },
+      defaultUuidGenerator(), clock);
+  EXPECT_THROW(runToCompletion(blocked.captureAndStore(kStart, 0, 0, std::nullopt)), AppException);
+  EXPECT_TRUE(runToCompletion(dao.getAll()).empty());
+  EXPECT_TRUE(uploads.handed.empty());
 }
 
 // ---- upload and clean-up ----
