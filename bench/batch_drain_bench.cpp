@@ -9,15 +9,13 @@
 #include "core/network/retry_http_client.h"
 #include "core/time/scheduler.h"
 #include "data/datasources/local/activity_batch_dao.h"
-#include "data/datasources/remote/attendance_auth_service.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
-#include "standin_process.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 #include "temp_database.h"
-#include "virtual_clock.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -34,16 +32,10 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
 
   testing::StandinProcess standin;
-  testing::VirtualClock clock;
-  AttendanceAuthService auth(std::make_unique<QtHttpClient>(), clock);
-  const LoggedInUser user =
-      runToCompletion(auth.login(standin.baseUrl(), "demo@corvantix.test", "Demo-Pass1!", "DEMO"));
   testing::InMemoryPreferencesStore preferences;
   auto storage =
       runToCompletion(AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
-  storage->saveBaseUrl(standin.baseUrl());
-  storage->saveServiceCode(QStringLiteral("DEMO"));
-  runToCompletion(storage->saveUser(user));
+  testing::signInToStandin(standin, *storage);
 
   testing::TempDatabase db;
   ActivityBatchDao queue(*db.manager);

@@ -7,12 +7,11 @@
 #include "core/network/qt_http_client.h"
 #include "data/datasources/local/activity_batch_dao.h"
 #include "data/datasources/local/task_dao.h"
-#include "data/datasources/remote/attendance_auth_service.h"
 #include "data/repositories/task_repository_impl.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
-#include "standin_process.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 #include "tracking_rig.h"
 
@@ -287,12 +286,7 @@ class NoLocation final : public LocationDataSource {
 class AttendanceFlowTest : public ::testing::Test {
  protected:
   AttendanceFlowTest() {
-    AttendanceAuthService auth(std::make_unique<QtHttpClient>(), rig.engine.clock);
-    const LoggedInUser user =
-        runToCompletion(auth.login(standin.baseUrl(), "demo@corvantix.test", "Demo-Pass1!", "DEMO"));
-    rig.storage->saveBaseUrl(standin.baseUrl());
-    rig.storage->saveServiceCode("DEMO");
-    runToCompletion(rig.storage->saveUser(user));
+    testing::signInToStandin(standin, *rig.storage);
     rig.engine.uploads.delegate = &queue;
   }
   const AttendanceState& state() const { return rig.bloc.state(); }

@@ -9,7 +9,7 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
-#include "standin_process.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 #include "virtual_clock.h"
 
@@ -33,13 +33,9 @@ class NoLocation final : public LocationDataSource {
 // A signed-in user of the stand-in with the clients the application uses.
 struct Session {
   Session(testing::StandinProcess& standin, const QString& email, const QString& password) {
-    AttendanceAuthService auth(std::make_unique<QtHttpClient>(), clock);
-    user = runToCompletion(auth.login(standin.baseUrl(), email, password, "DEMO"));
     storage = runToCompletion(
         AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
-    storage->saveBaseUrl(standin.baseUrl());
-    storage->saveServiceCode("DEMO");
-    runToCompletion(storage->saveUser(user));
+    user = testing::signInToStandin(standin, *storage, email, password);
     api = std::make_unique<AttendanceApiClient>(*storage, location, std::make_unique<QtHttpClient>(),
                                                 [] { return QDate::currentDate(); });
     tracking = std::make_unique<DesktopTrackingApiClient>(*storage, std::make_unique<QtHttpClient>());

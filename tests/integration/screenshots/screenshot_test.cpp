@@ -6,14 +6,13 @@
 #include "core/network/qt_http_client.h"
 #include "core/time/timestamps.h"
 #include "data/datasources/platform/jpeg_compressor.h"
-#include "data/datasources/remote/attendance_auth_service.h"
 #include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "fake_desktop.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
-#include "standin_process.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 #include "temp_database.h"
 #include "virtual_clock.h"
@@ -370,13 +369,7 @@ class ScreenshotLog {
 class UploadTest : public ::testing::Test {
  protected:
   UploadTest() {
-    testing::VirtualClock authClock;
-    AttendanceAuthService auth(std::make_unique<QtHttpClient>(), authClock);
-    const LoggedInUser user =
-        runToCompletion(auth.login(standin.baseUrl(), "demo@corvantix.test", "Demo-Pass1!", "DEMO"));
-    storage->saveBaseUrl(standin.baseUrl());
-    storage->saveServiceCode("DEMO");
-    runToCompletion(storage->saveUser(user));
+    testing::signInToStandin(standin, *storage);
     sessionStore.setWorking(true);
   }
   // A pending screenshot with its file, captured `age` ago.
