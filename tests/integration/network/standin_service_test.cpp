@@ -48,7 +48,6 @@ struct Session {
     return runToCompletion(client.send(request));
   }
 
-  testing::VirtualClock clock;
   testing::InMemoryPreferencesStore preferences;
   NoLocation location;
   LoggedInUser user;
