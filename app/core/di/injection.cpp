@@ -22,6 +22,7 @@
 #include "data/datasources/local/task_dao.h"
 #include "data/datasources/local/time_log_dao.h"
 #include "data/datasources/local/timeline_minute_dao.h"
+#include "data/datasources/local/user_session_switcher.h"
 #include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/platform/screen_capturer_service.h"
@@ -311,6 +312,27 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         r->get<ScreenshotUploadService>(), r->get<AttendanceClockInGuardImpl>(), r->get<AttendanceTrackingBridge>(),
         r->get<TrackingOrchestrator>(), r->get<ScreenshotMetricsOrchestrator>(), r->get<DesktopTrackingSessionStore>(),
         r->get<Clock>(), r->get<Scheduler>()});
+  });
+
+  // 50–51. what sign-out and a user switch clear
+  const auto sessionActions = [r] {
+    const auto done = []() -> QCoro::Task<> { co_return; };
+    return LocalSessionActions{[r] { return r->get<ScreenshotCleanupService>().clearAllScreenshots(); },
+                               [r, done] {
+                                 r->get<DesktopTrackingSessionStore>().resetForClockOut();
+                                 return done();
+                               },
+                               [r, done] {
+                                 r->get<TrackingOrchestrator>().resetTrackedActivity();
+                                 return done();
+                               },
+                               [r] { return r->get<InputEventCounter>().reset(); },
+                               [r] { return r->get<TrackingOrchestrator>().stopSession(); }};
+  };
+  registry.registerLazySingleton<LogoutLocalCleanup>(
+      [sessionActions] { return std::make_shared<LogoutLocalCleanupImpl>(sessionActions()); });
+  registry.registerLazySingleton<UserSessionSwitcher>([r, sessionActions] {
+    return std::make_shared<UserSessionSwitcherImpl>(r->get<DatabaseManager>(), sessionActions());
   });
 
   // The timer state of the application root, created on first use.

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "data/datasources/local/user_session_switcher.h"
 #include "domain/repositories/screenshot_repository.h"
 #include "domain/services/activity_batch_orchestrator.h"
 #include "domain/services/attendance_clock_in_guard.h"
@@ -135,6 +136,9 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   EXPECT_NO_THROW(testing::runToCompletion(registry.get<ScreenshotCleanupService>().runCleanup()));
   registry.get<ScreenshotMetricsOrchestrator>().ensureScheduling();
   EXPECT_FALSE(registry.get<ScreenshotScheduler>().isRunning());
+  // Sign-out clears through the services above, also with nothing to clear.
+  EXPECT_NO_THROW(testing::runToCompletion(registry.get<LogoutLocalCleanup>().clearLocalData()));
+  EXPECT_NO_THROW(registry.get<UserSessionSwitcher>());
 
   // The event logger's hook finds the state buffer through the registry.
   testing::runToCompletion(registry.get<SessionEventLogger>().log(SessionEventType::breakStarted));
