@@ -14,6 +14,10 @@ namespace corvantix {
 // `category` with `what` as context, so nothing escapes a detached coroutine.
 void runDetached(QCoro::Task<> task, const QLoggingCategory& category, QString what);
 
+// A task that is already complete: for handlers and callbacks that must
+// return a task but have nothing to wait for.
+inline QCoro::Task<> completedTask() { co_return; }
+
 // Awaits `task` for at most `limit` on `scheduler`'s time. Throws
 // TimeoutException when the limit passes first (the task keeps running on its
 // own), and rethrows the task's failure otherwise.

@@ -316,15 +316,14 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
 
   // 50–51. what sign-out and a user switch clear
   const auto sessionActions = [r] {
-    const auto done = []() -> QCoro::Task<> { co_return; };
     return LocalSessionActions{[r] { return r->get<ScreenshotCleanupService>().clearAllScreenshots(); },
-                               [r, done] {
+                               [r] {
                                  r->get<DesktopTrackingSessionStore>().resetForClockOut();
-                                 return done();
+                                 return completedTask();
                                },
-                               [r, done] {
+                               [r] {
                                  r->get<TrackingOrchestrator>().resetTrackedActivity();
-                                 return done();
+                                 return completedTask();
                                },
                                [r] { return r->get<InputEventCounter>().reset(); },
                                [r] { return r->get<TrackingOrchestrator>().stopSession(); }};

@@ -21,4 +21,12 @@ QString errorMessageFor(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+bool isConnectivityFailure(const std::exception& error) {
+  return dynamic_cast<const SocketException*>(&error) != nullptr ||
+         dynamic_cast<const HttpClientException*>(&error) != nullptr ||
+         dynamic_cast<const IoException*>(&error) != nullptr ||
+         dynamic_cast<const ConnectionTimeoutException*>(&error) != nullptr ||
+         dynamic_cast<const TimeoutException*>(&error) != nullptr;
+}
+
 }  // namespace corvantix

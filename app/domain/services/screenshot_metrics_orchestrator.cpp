@@ -10,7 +10,7 @@ ScreenshotMetricsOrchestratorImpl::ScreenshotMetricsOrchestratorImpl(ScreenshotM
 
 ScreenshotMetricsOrchestratorImpl::~ScreenshotMetricsOrchestratorImpl() {
   *alive_ = false;
-  deps_.scheduler.setCaptureCallback([]() -> QCoro::Task<> { co_return; });
+  deps_.scheduler.setCaptureCallback([] { return completedTask(); });
 }
 
 void ScreenshotMetricsOrchestratorImpl::initialize() {

@@ -1,5 +1,6 @@
 #include "presentation/blocs/attendance_bloc.h"
 
+#include "core/async/run_detached.h"
 #include "core/errors/exceptions.h"
 #include "core/network/network_errors.h"
 #include "core/time/attendance_date_helper.h"
@@ -10,18 +11,7 @@ namespace {
 
 using Seconds = std::chrono::seconds;
 
-QCoro::Task<> ready() { co_return; }
-
 Seconds since(const QDateTime& anchor, const QDateTime& now) { return Seconds(anchor.secsTo(now)); }
-
-// Failures that mean the service could not be reached: the screen offers a
-// retry for these.
-bool isConnectivityFailure(const std::exception& e) {
-  return dynamic_cast<const SocketException*>(&e) != nullptr ||
-         dynamic_cast<const HttpClientException*>(&e) != nullptr || dynamic_cast<const IoException*>(&e) != nullptr ||
-         dynamic_cast<const ConnectionTimeoutException*>(&e) != nullptr ||
-         dynamic_cast<const TimeoutException*>(&e) != nullptr;
-}
 
 }  // namespace
 
@@ -64,20 +54,20 @@ AttendanceBloc::AttendanceBloc(AttendanceBlocDependencies deps, QObject* parent)
   });
   on<AttendanceReset>([this](AttendanceReset) {
     reset();
-    return ready();
+    return completedTask();
   });
   on<AttendanceTick>([this](AttendanceTick) {
     tick();
-    return ready();
+    return completedTask();
   });
   on<AttendanceRefreshRequested>([this](AttendanceRefreshRequested) { return loadHome(true); });
   on<AttendanceServerStatusObserved>([this](AttendanceServerStatusObserved event) {
-    return event.status != state().status() ? loadHome(false) : ready();
+    return event.status != state().status() ? loadHome(false) : completedTask();
   });
   on<AttendanceClockInRequested>([this](AttendanceClockInRequested event) { return clockIn(event); });
   on<AttendanceClockOutDialogRequested>([this](AttendanceClockOutDialogRequested) {
     update([](AttendanceState& s) { s.dialog = AttendanceDialogType::clockOutConfirm; });
-    return ready();
+    return completedTask();
   });
   on<AttendanceClockOutConfirmed>([this](AttendanceClockOutConfirmed event) { return clockOut(std::move(event)); });
   on<AttendanceBreakRequested>([this](AttendanceBreakRequested) { return takeBreak(); });
@@ -89,12 +79,12 @@ AttendanceBloc::AttendanceBloc(AttendanceBlocDependencies deps, QObject* parent)
       s.dialog = AttendanceDialogType::none;
     });
     add(AttendanceClockInRequested{false, true});
-    return ready();
+    return completedTask();
   });
   on<AttendanceJobConfirmProceed>([this](AttendanceJobConfirmProceed event) {
     update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
     add(AttendanceClockInRequested{true, event.isUnscheduled});
-    return ready();
+    return completedTask();
   });
   on<AttendanceJobConfirmCancelled>([this](AttendanceJobConfirmCancelled) {
     update([](AttendanceState& s) {
@@ -102,11 +92,11 @@ AttendanceBloc::AttendanceBloc(AttendanceBlocDependencies deps, QObject* parent)
       s.isClockInLoading = false;
       s.isStartUnscheduledShiftLoading = false;
     });
-    return ready();
+    return completedTask();
   });
   on<AttendanceDialogDismissed>([this](AttendanceDialogDismissed) {
     update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
-    return ready();
+    return completedTask();
   });
   statusSubscription_ =
       connect(&deps_.clockInGuard, &AttendanceClockInGuardImpl::serverStatusObserved, this,
@@ -184,8 +174,7 @@ QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
       breakAnchor_ = now;
     }
     update([&](AttendanceState& s) {
-      s.isLoading = s.isClockInLoading = s.isClockOutLoading = s.isBreakLoading = s.isStartUnscheduledShiftLoading =
-          false;
+      s.clearLoading();
       s.model = model;
       s.workTime = work;
       s.breakTime = split.liveBreak;
@@ -200,10 +189,7 @@ QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
     failure = std::current_exception();
   }
   if (failure) {
-    fail(failure, [](AttendanceState& s) {
-      s.isLoading = s.isClockInLoading = s.isClockOutLoading = s.isBreakLoading = s.isStartUnscheduledShiftLoading =
-          false;
-    });
+    fail(failure, [](AttendanceState& s) { s.clearLoading(); });
   }
 }
 

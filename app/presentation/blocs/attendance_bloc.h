@@ -87,6 +87,9 @@ struct AttendanceState {
   [[nodiscard]] qint64 workSeconds() const { return workTime.count(); }
   [[nodiscard]] qint64 displayBreakSeconds() const { return displayBreakTime().count(); }
   [[nodiscard]] QString errorText() const { return errorMessage.value_or(QString()); }
+  void clearLoading() {
+    isLoading = isClockInLoading = isClockOutLoading = isBreakLoading = isStartUnscheduledShiftLoading = false;
+  }
   AttendanceState& clearError() {
     errorMessage.reset();
     isConnectivityError = false;

@@ -14,8 +14,6 @@ namespace {
 
 using Seconds = std::chrono::seconds;
 
-QCoro::Task<> ready() { co_return; }
-
 bool promptOpen(const TimerState& s) { return s.showIdleDialog; }
 bool idleAway(const TimerState& s) { return s.isIdleAway; }
 
@@ -27,6 +25,25 @@ QString chronometerText(Seconds elapsed) {
       .arg(total / 3600, 2, 10, QLatin1Char('0'))
       .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
       .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TimerState::setStatus(TimerStatus next) {
+  status = next;
+  switch (next) {
+    case TimerStatus::running:
+      displayStatus = SessionDisplayStatus::working;
+      break;
+    case TimerStatus::paused:
+      displayStatus = SessionDisplayStatus::idle;
+      break;
+    case TimerStatus::approachingIdle:
+      displayStatus = SessionDisplayStatus::approachingIdle;
+      break;
+    case TimerStatus::initial:
+    case TimerStatus::stopped:
+      displayStatus = SessionDisplayStatus::notTracking;
+      break;
+  }
 }
 
 const TaskEntity* TimerState::selectedTask() const {
@@ -48,11 +65,11 @@ TimerBloc::TimerBloc(TimerBlocDependencies deps, QObject* parent)
   on<TimerTick>([this](TimerTick) { return onTick(); }, EventMode::Sequential);
   on<TimerSessionUpdated>([this](TimerSessionUpdated) {
     sessionUpdated();
-    return ready();
+    return completedTask();
   });
   on<UserWentIdle>([this](UserWentIdle) {
     userWentIdle();
-    return ready();
+    return completedTask();
   });
   on<IdlePromptYesWorking>([this](IdlePromptYesWorking) { return answerWorkingNow(); }, EventMode::Sequential);
   on<IdlePromptNoAway>([this](IdlePromptNoAway) { return answerAwayNow(); });
@@ -99,6 +116,11 @@ void TimerBloc::readTotals(TimerState& s) const {
   s.todayTotal = Seconds(deps_.timer.todayTotalSeconds());
 }
 
+void TimerBloc::readTotalsAndIdle(TimerState& s) const {
+  readTotals(s);
+  s.idleTime = std::chrono::duration_cast<Seconds>(deps_.orchestrator.idleElapsed());
+}
+
 std::optional<double> TimerBloc::productivityPercent() const {
   if (lastCommittedPercent_) return static_cast<double>(*lastCommittedPercent_);
   if (deps_.timeline.currentMinuteProcessedSeconds() >= 1) return deps_.timeline.currentMinuteLivePercent();
@@ -134,8 +156,7 @@ QCoro::Task<> TimerBloc::toggleSession() {
     lastCommittedPercent_.reset();
     co_await orchestrator.startSession(*current.selectedTaskId);
     update([&](TimerState& s) {
-      s.status = TimerStatus::running;
-      s.displayStatus = SessionDisplayStatus::working;
+      s.setStatus(TimerStatus::running);
       s.session = orchestrator.currentSession();
       readTotals(s);
       s.showIdleDialog = false;
@@ -144,16 +165,14 @@ QCoro::Task<> TimerBloc::toggleSession() {
   } else if (session->status == SessionStatus::running) {
     co_await orchestrator.pauseSession();
     update([&](TimerState& s) {
-      s.status = TimerStatus::paused;
-      s.displayStatus = SessionDisplayStatus::idle;
+      s.setStatus(TimerStatus::paused);
       s.session = orchestrator.currentSession();
       readTotals(s);
     });
   } else if (session->status == SessionStatus::paused && !current.showIdleDialog && !current.isIdleAway) {
     co_await orchestrator.resumeSession();
     update([&](TimerState& s) {
-      s.status = TimerStatus::running;
-      s.displayStatus = SessionDisplayStatus::working;
+      s.setStatus(TimerStatus::running);
       s.session = orchestrator.currentSession();
       readTotals(s);
     });
@@ -164,13 +183,9 @@ void TimerBloc::sessionUpdated() {
   const std::optional<TrackingSession>& session = deps_.orchestrator.currentSession();
   update([&](TimerState& s) {
     const bool paused = session && session->status == SessionStatus::paused;
-    s.status = !session ? TimerStatus::stopped : paused ? TimerStatus::paused : TimerStatus::running;
-    s.displayStatus = !session ? SessionDisplayStatus::notTracking
-                      : paused ? SessionDisplayStatus::idle
-                               : SessionDisplayStatus::working;
+    s.setStatus(!session ? TimerStatus::stopped : paused ? TimerStatus::paused : TimerStatus::running);
     if (session) s.selectedTaskId = session->taskId;
-    readTotals(s);
-    s.idleTime = std::chrono::duration_cast<Seconds>(deps_.orchestrator.idleElapsed());
+    readTotalsAndIdle(s);
     s.session = session;
     if (!session) s.showIdleDialog = s.isIdleAway = s.showIdleAwayDialog = false;
   });
@@ -181,8 +196,7 @@ QCoro::Task<> TimerBloc::onTick() {
   const QDateTime now = deps_.clock.now();
   TrackingOrchestrator& orchestrator = deps_.orchestrator;
   const auto common = [&](TimerState& s) {
-    readTotals(s);
-    s.idleTime = std::chrono::duration_cast<Seconds>(orchestrator.idleElapsed());
+    readTotalsAndIdle(s);
     s.session = orchestrator.currentSession();
     s.lastMinuteProductivityPercent = percent;
   };
@@ -206,8 +220,7 @@ QCoro::Task<> TimerBloc::onTick() {
     if (!awayStartedAt_) awayStartedAt_ = now;
     const int away = static_cast<int>(std::max<qint64>(0, awayStartedAt_->secsTo(now)));
     update([&](TimerState& s) {
-      s.status = TimerStatus::paused;
-      s.displayStatus = SessionDisplayStatus::idle;
+      s.setStatus(TimerStatus::paused);
       s.idleAwaySeconds = away;
       common(s);
     });
@@ -225,8 +238,7 @@ QCoro::Task<> TimerBloc::onTick() {
   const Seconds systemIdle = std::chrono::duration_cast<Seconds>(idle);
   if (session->status == SessionStatus::paused) {
     update([&](TimerState& s) {
-      s.status = TimerStatus::paused;
-      s.displayStatus = SessionDisplayStatus::idle;
+      s.setStatus(TimerStatus::paused);
       s.systemIdleTime = systemIdle;
       common(s);
     });
@@ -235,8 +247,7 @@ QCoro::Task<> TimerBloc::onTick() {
   co_await orchestrator.logApproachingIdleIfNeeded();
   const bool approaching = co_await orchestrator.isApproachingIdle();
   update([&](TimerState& s) {
-    s.status = approaching ? TimerStatus::approachingIdle : TimerStatus::running;
-    s.displayStatus = approaching ? SessionDisplayStatus::approachingIdle : SessionDisplayStatus::working;
+    s.setStatus(approaching ? TimerStatus::approachingIdle : TimerStatus::running);
     s.systemIdleTime = systemIdle;
     common(s);
   });
@@ -288,13 +299,11 @@ void TimerBloc::userWentIdle() {
   expiryAdded_ = false;
   deps_.orchestrator.setActivityCountMode(ActivityCountMode::forceActive);
   update([&](TimerState& s) {
-    s.status = TimerStatus::paused;
-    s.displayStatus = SessionDisplayStatus::idle;
+    s.setStatus(TimerStatus::paused);
     s.showIdleDialog = true;
     s.idlePromptSecondsRemaining = IdlePromptConfig::promptCountdownSeconds();
     s.session = deps_.orchestrator.currentSession();
-    readTotals(s);
-    s.idleTime = std::chrono::duration_cast<Seconds>(deps_.orchestrator.idleElapsed());
+    readTotalsAndIdle(s);
   });
 }
 
@@ -312,14 +321,12 @@ QCoro::Task<> TimerBloc::answerWorkingNow() {
     co_await orchestrator.confirmWorkingPreservingBuffer();
   }
   update([&](TimerState& s) {
-    s.status = TimerStatus::running;
-    s.displayStatus = SessionDisplayStatus::working;
+    s.setStatus(TimerStatus::running);
     s.session = orchestrator.currentSession();
     s.showIdleDialog = s.isIdleAway = s.showIdleAwayDialog = false;
     s.idleAwaySeconds = 0;
     s.idlePromptSecondsRemaining = IdlePromptConfig::promptCountdownSeconds();
-    readTotals(s);
-    s.idleTime = std::chrono::duration_cast<Seconds>(orchestrator.idleElapsed());
+    readTotalsAndIdle(s);
   });
 }
 
@@ -342,13 +349,11 @@ QCoro::Task<> TimerBloc::answerAwayNow() {
   if (!*alive) co_return;
   awayRunning_ = false;
   update([&](TimerState& s) {
-    s.status = TimerStatus::paused;
-    s.displayStatus = SessionDisplayStatus::idle;
+    s.setStatus(TimerStatus::paused);
     s.session = orchestrator.currentSession();
     s.showIdleDialog = false;
     s.idlePromptSecondsRemaining = IdlePromptConfig::promptCountdownSeconds();
-    readTotals(s);
-    s.idleTime = std::chrono::duration_cast<Seconds>(orchestrator.idleElapsed());
+    readTotalsAndIdle(s);
     s.isIdleAway = true;
     s.showIdleAwayDialog = true;
     s.idleAwaySeconds = 0;

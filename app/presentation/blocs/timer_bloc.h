@@ -62,6 +62,8 @@ struct TimerState {
 
   friend bool operator==(const TimerState&, const TimerState&) = default;
 
+  // The status and the display status that goes with it.
+  void setStatus(TimerStatus next);
   [[nodiscard]] const TaskEntity* selectedTask() const;
   [[nodiscard]] bool isTracking() const { return session && session->status == SessionStatus::running; }
   [[nodiscard]] bool canToggle() const;
@@ -119,6 +121,8 @@ class TimerBloc final : public Bloc<TimerState> {
   void emitEnriched(TimerState next);
   void update(const std::function<void(TimerState&)>& change);
   void readTotals(TimerState& s) const;
+  // The totals and the orchestrator's idle time.
+  void readTotalsAndIdle(TimerState& s) const;
   [[nodiscard]] std::optional<double> productivityPercent() const;
   [[nodiscard]] bool attendanceAllowsPrompt() const;
 
