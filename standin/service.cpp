@@ -537,13 +537,7 @@ void Service::activity(const User& user, const httplib::Request&, httplib::Respo
     std::int64_t endedAt = startedAt;
     for (; i < batches.size() && (s.tracked == 0 || batches[i].startedAt - endedAt <= 300); ++i) {
       const Batch& b = batches[i];
-      s.tracked += b.tracked;
-      s.active += b.active;
-      s.idle += b.idle;
-      s.mouse += b.mouse;
-      s.keyboard += b.keyboard;
-      s.screenshots += b.screenshots;
-      s.meeting += b.meeting;
+      s += b;
       sMouse += static_cast<double>(b.mouseRate * b.tracked) / 100.0;
       sKeyboard += static_cast<double>(b.keyboardRate * b.tracked) / 100.0;
       endedAt = std::max(endedAt, b.endedAt);
@@ -564,13 +558,7 @@ void Service::activity(const User& user, const httplib::Request&, httplib::Respo
                         {"activity_rate_percentage", percent(s.active, s.tracked)},
                         {"mouse_rate_percentage", percent(sMouse, s.tracked)},
                         {"keyboard_rate_percentage", percent(sKeyboard, s.tracked)}});
-    total.tracked += s.tracked;
-    total.active += s.active;
-    total.idle += s.idle;
-    total.mouse += s.mouse;
-    total.keyboard += s.keyboard;
-    total.screenshots += s.screenshots;
-    total.meeting += s.meeting;
+    total += s;
     mouseActive += sMouse;
     keyboardActive += sKeyboard;
   }

@@ -31,6 +31,18 @@ struct Batch {
   std::int64_t startedAt = 0, endedAt = 0;
   std::int64_t tracked = 0, active = 0, idle = 0, mouse = 0, keyboard = 0, screenshots = 0, meeting = 0;
   std::int64_t rate = 0, mouseRate = 0, keyboardRate = 0;
+
+  // Adds the counts of another batch (times and rates stay).
+  Batch& operator+=(const Batch& other) {
+    tracked += other.tracked;
+    active += other.active;
+    idle += other.idle;
+    mouse += other.mouse;
+    keyboard += other.keyboard;
+    screenshots += other.screenshots;
+    meeting += other.meeting;
+    return *this;
+  }
 };
 
 struct AppUse {
