@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,6 +64,14 @@ T runToCompletion(QCoro::Task<T> task, int timeoutMs = 5000) {
   if (!probe.done()) throw std::runtime_error("task did not complete in time");
   probe.rethrow();
   if constexpr (!std::is_void_v<T>) return probe.value();
+}
+
+// Processes real events (network answers, other threads) until `done` holds
+// or `ms` pass; virtual time stands still meanwhile. Returns `done()`.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
 }
 
 }  // namespace corvantix::testing

@@ -9,6 +9,7 @@
 #include "data/datasources/local/task_dao.h"
 #include "data/repositories/task_repository_impl.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "fixed_location.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "standin_sign_in.h"
@@ -277,12 +278,6 @@ TEST_F(BridgeTest, StopsTellAClockOutFromAnyOtherEnd) {
 
 // ---- the whole chain against the stand-in ----
 
-class NoLocation final : public LocationDataSource {
- public:
-  QCoro::Task<> warmUp() override { co_return; }
-  QCoro::Task<std::optional<GeoCoordinates>> getCurrentCoordinates() override { co_return std::nullopt; }
-};
-
 class AttendanceFlowTest : public ::testing::Test {
  protected:
   AttendanceFlowTest() {
@@ -292,9 +287,7 @@ class AttendanceFlowTest : public ::testing::Test {
   const AttendanceState& state() const { return rig.bloc.state(); }
   // Lets network answers arrive; virtual time stands still meanwhile.
   void waitFor(const std::function<bool()>& done, const char* what) {
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(done()) << what;
+    ASSERT_TRUE(testing::pumpUntil(done, 10000)) << what;
   }
   void clockIn() {
     rig.bloc.add(AttendanceStarted{});
@@ -313,7 +306,7 @@ class AttendanceFlowTest : public ::testing::Test {
   }
 
   testing::StandinProcess standin;
-  NoLocation location;
+  testing::FixedLocation location;
   ScriptedActivity unusedActivity;
   AttendanceRig rig{attendance, unusedActivity};
   AttendanceApiClient api{*rig.storage, location, std::make_unique<QtHttpClient>(),

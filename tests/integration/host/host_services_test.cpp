@@ -22,10 +22,7 @@
 namespace corvantix {
 namespace {
 
-void pumpUntil(const std::function<bool()>& done, int ms = 3000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testing::pumpUntil;
 
 class PrivateBus {
  public:

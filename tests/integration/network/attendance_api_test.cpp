@@ -3,6 +3,7 @@
 #include "data/datasources/remote/attendance_api_client.h"
 #include "data/datasources/remote/desktop_tracking_session_store.h"
 #include "domain/repositories/attendance_repository.h"
+#include "fixed_location.h"
 #include "flaky_http_server.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
@@ -14,13 +15,6 @@ namespace corvantix {
 namespace {
 
 using testing::runToCompletion;
-
-class FixedLocation final : public LocationDataSource {
- public:
-  QCoro::Task<> warmUp() override { co_return; }
-  QCoro::Task<std::optional<GeoCoordinates>> getCurrentCoordinates() override { co_return coordinates; }
-  std::optional<GeoCoordinates> coordinates;
-};
 
 class AttendanceApiTest : public ::testing::Test {
  protected:
@@ -50,7 +44,7 @@ class AttendanceApiTest : public ::testing::Test {
   testing::InMemoryPreferencesStore preferences;
   std::shared_ptr<testing::InMemoryCredentialStore> keyring = std::make_shared<testing::InMemoryCredentialStore>();
   std::shared_ptr<AttendanceAuthStorage> storage;
-  FixedLocation location;
+  testing::FixedLocation location;
   std::unique_ptr<AttendanceApiClient> client;
 };
 

@@ -5,6 +5,7 @@
 #include "data/datasources/remote/attendance_auth_service.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "fixed_location.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "standin_process.h"
@@ -17,12 +18,6 @@ namespace corvantix {
 namespace {
 
 using testing::runToCompletion;
-
-class FixedLocation final : public LocationDataSource {
- public:
-  QCoro::Task<> warmUp() override { co_return; }
-  QCoro::Task<std::optional<GeoCoordinates>> getCurrentCoordinates() override { co_return std::nullopt; }
-};
 
 TEST(StandinDayTest, SignInClockInBreakAndClockOut) {
   testing::StandinProcess standin;
@@ -51,7 +46,7 @@ TEST(StandinDayTest, SignInClockInBreakAndClockOut) {
   storage->saveServiceCode("DEMO");
 
   // Without a token every attendance call is refused.
-  FixedLocation location;
+  testing::FixedLocation location;
   AttendanceApiClient api(*storage, location, std::make_unique<QtHttpClient>(), [] { return QDate::currentDate(); });
   try {
     runToCompletion(api.fetchHome());

@@ -7,6 +7,7 @@
 #include "data/datasources/remote/attendance_auth_service.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "fixed_location.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "standin_sign_in.h"
@@ -23,12 +24,6 @@ namespace corvantix {
 namespace {
 
 using testing::runToCompletion;
-
-class NoLocation final : public LocationDataSource {
- public:
-  QCoro::Task<> warmUp() override { co_return; }
-  QCoro::Task<std::optional<GeoCoordinates>> getCurrentCoordinates() override { co_return std::nullopt; }
-};
 
 // A signed-in user of the stand-in with the clients the application uses.
 struct Session {
@@ -49,7 +44,7 @@ struct Session {
   }
 
   testing::InMemoryPreferencesStore preferences;
-  NoLocation location;
+  testing::FixedLocation location;
   LoggedInUser user;
   std::shared_ptr<AttendanceAuthStorage> storage;
   std::unique_ptr<AttendanceApiClient> api;

@@ -340,12 +340,6 @@ TEST_F(CaptureTest, NoFrameAnUnreadableFrameOrAnUnwritableFolderStoreNothing) {
 
 // ---- upload and clean-up ----
 
-// Lets network answers arrive (virtual time stands still).
-void waitUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 // Lines written under the log name "Screenshot".
 class ScreenshotLog {
  public:
@@ -428,7 +422,7 @@ TEST_F(UploadTest, ACaptureDuringAFlushGoesInASecondRoundAsAFreshOne) {
   ASSERT_FALSE(running.done()) << "the first upload waits on the network";
   ScreenshotModel second = add(seconds(0));
   runToCompletion(uploads.uploadCaptured(second.toEntity()));  // returns at once: the flush loops
-  waitUntil([&] { return running.done(); });
+  testing::pumpUntil([&] { return running.done(); });
   EXPECT_EQ(received(), 2);
   EXPECT_EQ(uploadRequests(), 2);
   EXPECT_EQ(backlogRuns, 0) << "both were fresh captures";
@@ -471,7 +465,7 @@ TEST_F(UploadTest, NothingIsClaimedOrSentOffWork) {
   sessionStore.setWorking(true);
   uploads.schedulePeriodicRetry();
   clock.advance(seconds(15));
-  waitUntil([&] { return rows() == 0; });
+  testing::pumpUntil([&] { return rows() == 0; });
   EXPECT_EQ(rows(), 0u) << "the next retry tick sent it";
 }
 

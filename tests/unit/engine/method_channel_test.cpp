@@ -1,3 +1,5 @@
+#include "task_runner.h"
+
 #include <corvantix/engine/in_process_messenger.h>
 #include <corvantix/engine/method_channel.h>
 
@@ -9,10 +11,7 @@
 namespace corvantix {
 namespace {
 
-void pumpUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(2000);
-  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using testing::pumpUntil;
 
 class MethodChannelTest : public ::testing::Test {
  protected:
