@@ -1,6 +1,7 @@
 #include "app_process.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/qt_window_manager.h"
 #include "core/di/injection.h"
 #include "core/logging/log.h"
 #include "core/network/connectivity.h"
@@ -12,9 +13,12 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "infrastructure/single_instance_guard.h"
+#include "presentation/app_scope.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPixmapCache>
 #include <QQuickWindow>
@@ -32,7 +36,7 @@ void exitSoon(int code) {
 }  // namespace
 
 AppProcess::AppProcess(QQmlEngine& engine, QQuickWindow& window, QObject* parent)
-    : QObject(parent), window_(window), rootView_(engine, window) {}
+    : QObject(parent), window_(window), engine_(engine), rootView_(engine, window) {}
 
 AppProcess::~AppProcess() = default;
 
@@ -88,7 +92,9 @@ QCoro::Task<> AppProcess::initSystemProxy() {
 
 QCoro::Task<> AppProcess::configureDependencies() {
   auto registry = std::make_unique<ServiceRegistry>();
-  co_await corvantix::configureDependencies(*registry);
+  InjectionOverrides overrides;
+  overrides.windowManager = std::make_shared<QtWindowManager>(window_);
+  co_await corvantix::configureDependencies(*registry, std::move(overrides));
   installServiceRegistry(std::move(registry));
 }
 
@@ -124,7 +130,15 @@ void AppProcess::startActivityBatchUploads() {
               QStringLiteral("batch connectivity monitoring"));
 }
 
-void AppProcess::showRootView() { rootView_.showRoot(); }
+void AppProcess::showRootView() {
+  // The application's text font, with the system's sans-serif behind it.
+  QFont font(QStringLiteral("Inter"));
+  font.setStyleHint(QFont::SansSerif);
+  QGuiApplication::setFont(font);
+  scope_ = new AppScope(serviceRegistry(), window_, this);
+  AppScope::install(engine_, scope_);
+  rootView_.showRoot();
+}
 
 QCoro::Task<> AppProcess::initializeTray() { co_return; }
 

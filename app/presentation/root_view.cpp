@@ -43,7 +43,7 @@ bool RootView::show(const QString& qmlFile, const QVariantMap& properties) {
   return true;
 }
 
-void RootView::showRoot() { show(QStringLiteral("TickwardenApp.qml")); }
+void RootView::showRoot() { show(QStringLiteral("shell/TickwardenApp.qml")); }
 
 void RootView::showStartupFailure(const QString& errorText) {
   show(QStringLiteral("StartupFailureApp.qml"), {{QStringLiteral("errorText"), errorText}});

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -67,6 +68,15 @@ class StandinProcess {
   [[nodiscard]] QByteArray log() const {
     QFile file(dir_.filePath("standin.log"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // The newest password recovery code the stand-in wrote to its log.
+  [[nodiscard]] QString lastRecoveryCode() const {
+    const auto matches = QRegularExpression(QStringLiteral("password recovery code for user \\d+: (\\d{6})"))
+                             .globalMatch(QString::fromUtf8(log()));
+    QString code;
+    for (auto it = matches; it.hasNext();) code = it.next().captured(1);
+    return code;
   }
 
   // Sets test switches: fail_next, fail_status, fail_body, fail_content_type,

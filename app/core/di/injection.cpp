@@ -1,6 +1,7 @@
 #include "core/di/injection.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/window_manager_service.h"
 #include "core/di/set_once.h"
 #include "core/idle/meeting_detector.h"
 #include "core/logging/log.h"
@@ -54,7 +55,10 @@
 #include "domain/services/timeline_sync_engine.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/x11_idle_data_source.h"
+#include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/forgot_password_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 
 #include <QCoreApplication>
@@ -333,6 +337,36 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<UserSessionSwitcher>([r, sessionActions] {
     return std::make_shared<UserSessionSwitcherImpl>(r->get<DatabaseManager>(), sessionActions());
   });
+
+  // Sign-in and password recovery state, for the life of the process.
+  registry.registerLazySingleton<AuthCubit>([r] {
+    return std::make_shared<AuthCubit>(r->get<AttendanceAuthStorage>(), r->get<AttendanceAuthService>(),
+                                       r->get<LogoutLocalCleanup>(), r->get<UserSessionSwitcher>());
+  });
+  registry.registerLazySingleton<ForgotPasswordCubit>([r] {
+    return std::make_shared<ForgotPasswordCubit>(r->get<AttendanceAuthService>(), r->get<PreferencesStore>(),
+                                                 r->get<Scheduler>());
+  });
+
+  // The shell's one setting and the window's shapes.
+  registry.registerLazySingleton<AppSettingsStore>(
+      [r] { return std::make_shared<AppSettingsStore>(r->get<PreferencesStore>()); });
+  registry.registerLazySingleton<SettingsCubit>(
+      [r] { return std::make_shared<SettingsCubit>(r->get<AppSettingsStore>()); });
+  if (overrides.windowManager) {
+    registry.registerSingleton<WindowManager>(overrides.windowManager);
+    registry.registerLazySingleton<DesktopForeground>(
+        [channel] { return std::make_shared<ChannelDesktopForeground>(*channel); });
+    registry.registerLazySingleton<SystemOverlayZOrderGuard>(
+        [r] { return std::make_shared<SystemOverlayZOrderGuard>(r->get<DesktopForeground>(), r->get<Scheduler>()); });
+    registry.registerLazySingleton<WindowManagerService>([r] {
+      return std::make_shared<WindowManagerService>(r->get<WindowManager>(), r->get<PreferencesStore>(),
+                                                    r->get<DesktopForeground>(), r->get<SystemOverlayZOrderGuard>(),
+                                                    r->get<Scheduler>());
+    });
+    registry.registerLazySingleton<AppWindowCubit>(
+        [r] { return std::make_shared<AppWindowCubit>(r->get<WindowManagerService>()); });
+  }
 
   // The timer state of the application root, created on first use.
   registry.registerLazySingleton<TimerBloc>([r] {

@@ -17,6 +17,7 @@ class PlatformChannel;
 class CredentialStore;
 class Clock;
 class Scheduler;
+class WindowManager;
 
 // What configureDependencies builds from outside; production leaves these
 // empty and gets the real parts.
@@ -30,6 +31,9 @@ struct InjectionOverrides {
   PlatformChannel* platformChannel = nullptr;
   // The secure credential store; the desktop keyring when empty.
   std::shared_ptr<CredentialStore> credentials;
+  // The application window's manager; the window services are only
+  // registered when one is given.
+  std::shared_ptr<WindowManager> windowManager;
 };
 
 // The id of the signed-in user stored in the preferences, if any.

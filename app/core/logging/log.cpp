@@ -11,6 +11,8 @@ Q_LOGGING_CATEGORY(lcClockInGuard, "AttendanceClockInGuard")
 Q_LOGGING_CATEGORY(lcTracking, "Tracking")
 Q_LOGGING_CATEGORY(lcDatabase, "Database")
 Q_LOGGING_CATEGORY(lcState, "State")
+Q_LOGGING_CATEGORY(lcAuth, "Auth")
+Q_LOGGING_CATEGORY(lcWindow, "Window")
 
 QString logRule() { return QString(51, QChar(0x2500)); }
 

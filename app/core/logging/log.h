@@ -16,6 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcClockInGuard)
 Q_DECLARE_LOGGING_CATEGORY(lcTracking)
 Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
 Q_DECLARE_LOGGING_CATEGORY(lcState)
+Q_DECLARE_LOGGING_CATEGORY(lcAuth)
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 // The rule that frames larger log entries: 51 box-drawing dashes.
 QString logRule();

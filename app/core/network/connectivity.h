@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "core/network/network_status_reporter.h"
 #include "core/state/cubit.h"
 
@@ -38,6 +40,7 @@ using ConnectionStatus = ConnectionStatusValues::ConnectionStatus;
 
 struct ConnectivityState {
   Q_GADGET
+  QML_VALUE_TYPE(connectivityState)
   Q_PROPERTY(bool offline READ isOffline)
 
  public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "core/state/bloc.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
@@ -45,6 +47,7 @@ QString clockOutReasonText(ClockOutReasonType type);
 
 struct AttendanceState {
   Q_GADGET
+  QML_VALUE_TYPE(attendanceState)
   Q_PROPERTY(bool isLoading MEMBER isLoading)
   Q_PROPERTY(bool isClockInLoading MEMBER isClockInLoading)
   Q_PROPERTY(bool isClockOutLoading MEMBER isClockOutLoading)

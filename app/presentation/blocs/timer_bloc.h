@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
+
 #include "core/state/bloc.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
@@ -28,6 +30,7 @@ QString chronometerText(std::chrono::seconds elapsed);
 
 struct TimerState {
   Q_GADGET
+  QML_VALUE_TYPE(timerState)
   Q_PROPERTY(QString chronometerText MEMBER chronometerText)
   Q_PROPERTY(QString taskTitleText MEMBER taskTitleText)
   Q_PROPERTY(bool showIdleDialog MEMBER showIdleDialog)

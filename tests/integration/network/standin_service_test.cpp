@@ -61,14 +61,6 @@ QString refusal(Call&& call) {
   return QStringLiteral("<accepted>");
 }
 
-QString codeFromLog(testing::StandinProcess& standin) {
-  const auto matches = QRegularExpression("password recovery code for user \\d+: (\\d{6})")
-                           .globalMatch(QString::fromUtf8(standin.log()));
-  QString code;
-  for (auto it = matches; it.hasNext();) code = it.next().captured(1);
-  return code;
-}
-
 TEST(StandinRecoveryTest, ACodeFromTheLogResetsThePasswordOnce) {
   testing::StandinProcess standin;
   Session before(standin, "demo@corvantix.test", "Demo-Pass1!");
@@ -91,7 +83,7 @@ TEST(StandinRecoveryTest, ACodeFromTheLogResetsThePasswordOnce) {
   QtHttpClient http;
   const HttpResponse answer = runToCompletion(http.send(forgot));
   EXPECT_EQ(answer.status, 200);
-  const QString code = codeFromLog(standin);
+  const QString code = standin.lastRecoveryCode();
   ASSERT_EQ(code.size(), 6);
   EXPECT_FALSE(answer.body.contains(code.toUtf8()));
 
@@ -120,12 +112,13 @@ TEST(StandinRecoveryTest, CodesExpireAndFiveWrongGuessesVoidThem) {
   {
     testing::StandinProcess standin({.codeTtlSeconds = 0});
     runToCompletion(auth.forgotPassword(standin.baseUrl(), email, "DEMO"));
-    EXPECT_EQ(refusal([&] { runToCompletion(auth.verifyOtp(standin.baseUrl(), email, codeFromLog(standin), "DEMO")); }),
-              "The code has expired.");
+    EXPECT_EQ(
+        refusal([&] { runToCompletion(auth.verifyOtp(standin.baseUrl(), email, standin.lastRecoveryCode(), "DEMO")); }),
+        "The code has expired.");
   }
   testing::StandinProcess standin;
   runToCompletion(auth.forgotPassword(standin.baseUrl(), email, "DEMO"));
-  const QString code = codeFromLog(standin);
+  const QString code = standin.lastRecoveryCode();
   const QString wrong = code == "000000" ? "111111" : "000000";
   for (int i = 0; i < 5; ++i)
     refusal([&] { runToCompletion(auth.verifyOtp(standin.baseUrl(), email, wrong, "DEMO")); });

@@ -1,0 +1,65 @@
+#include "presentation/app_scope.h"
+
+#include "core/di/service_registry.h"
+#include "core/network/connectivity.h"
+#include "core/network/network_status_reporter.h"
+#include "presentation/app_navigator.h"
+#include "presentation/blocs/app_window_cubit.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/forgot_password_cubit.h"
+#include "presentation/blocs/timer_bloc.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <map>
+
+namespace corvantix {
+namespace {
+
+std::map<const QQmlEngine*, QPointer<AppScope>>& scopes() {
+  static std::map<const QQmlEngine*, QPointer<AppScope>> map;
+  return map;
+}
+
+}  // namespace
+
+AppScope::AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent)
+    : QObject(parent), registry_(registry), window_(window) {}
+
+AppScope::~AppScope() {
+  if (connectivity_) connectivity_->close();
+}
+
+void AppScope::install(QQmlEngine& engine, AppScope* scope) { scopes()[&engine] = scope; }
+
+AppScope* AppScope::create(QQmlEngine* engine, QJSEngine*) {
+  AppScope* scope = scopes()[engine].data();
+  if (scope != nullptr) QJSEngine::setObjectOwnership(scope, QJSEngine::CppOwnership);
+  return scope;
+}
+
+AuthCubit* AppScope::auth() { return &registry_.get<AuthCubit>(); }
+ForgotPasswordCubit* AppScope::forgotPassword() { return &registry_.get<ForgotPasswordCubit>(); }
+AppWindowCubit* AppScope::appWindow() { return &registry_.get<AppWindowCubit>(); }
+TimerBloc* AppScope::timer() { return &registry_.get<TimerBloc>(); }
+AttendanceBloc* AppScope::attendance() { return &registry_.get<AttendanceBloc>(); }
+SettingsCubit* AppScope::settings() { return &registry_.get<SettingsCubit>(); }
+AppNavigator* AppScope::navigator() { return &AppNavigator::instance(); }
+Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
+
+ConnectivityCubit* AppScope::connectivity() {
+  if (!connectivity_) {
+    connectivity_ = std::make_unique<ConnectivityCubit>(registry_.get<ConnectivityService>(),
+                                                        registry_.get<NetworkStatusReporter>());
+  }
+  return connectivity_.get();
+}
+
+QString AppScope::applicationVersion() const {
+  // "1.2.3+45" → "1.2.3"
+  return QCoreApplication::applicationVersion().section(QLatin1Char('+'), 0, 0);
+}
+
+}  // namespace corvantix

@@ -1,0 +1,73 @@
+#pragma once
+
+// The state machines are property types the meta-object system must know whole.
+#include "core/network/connectivity.h"
+#include "presentation/app_navigator.h"
+#include "presentation/blocs/app_window_cubit.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/forgot_password_cubit.h"
+#include "presentation/blocs/timer_bloc.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+class QQuickWindow;
+
+namespace corvantix {
+
+class ServiceRegistry;
+class Scheduler;
+
+// What the root view provides to every screen: the screen-level state
+// machines (taken from the registry, or built here and owned by the root),
+// the navigator and the application's version. Obtained lazily, on first
+// read.
+class AppScope : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(corvantix::AuthCubit* auth READ auth CONSTANT)
+  Q_PROPERTY(corvantix::ForgotPasswordCubit* forgotPassword READ forgotPassword CONSTANT)
+  Q_PROPERTY(corvantix::AppWindowCubit* appWindow READ appWindow CONSTANT)
+  Q_PROPERTY(corvantix::ConnectivityCubit* connectivity READ connectivity CONSTANT)
+  Q_PROPERTY(corvantix::TimerBloc* timer READ timer CONSTANT)
+  Q_PROPERTY(corvantix::AttendanceBloc* attendance READ attendance CONSTANT)
+  Q_PROPERTY(corvantix::SettingsCubit* settings READ settings CONSTANT)
+  Q_PROPERTY(corvantix::AppNavigator* navigator READ navigator CONSTANT)
+
+ public:
+  AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent = nullptr);
+  ~AppScope() override;
+
+  // The scope QML of `engine` sees as the AppScope singleton.
+  static void install(QQmlEngine& engine, AppScope* scope);
+  static AppScope* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+
+  AuthCubit* auth();
+  ForgotPasswordCubit* forgotPassword();
+  AppWindowCubit* appWindow();
+  ConnectivityCubit* connectivity();
+  TimerBloc* timer();
+  AttendanceBloc* attendance();
+  SettingsCubit* settings();
+  AppNavigator* navigator();
+  Scheduler& scheduler();
+  QQuickWindow& window() { return window_; }
+  // The application's version without the build number, empty when unknown.
+  [[nodiscard]] QString applicationVersion() const;
+
+ private:
+  ServiceRegistry& registry_;
+  QQuickWindow& window_;
+  std::unique_ptr<ConnectivityCubit> connectivity_;
+};
+
+}  // namespace corvantix

@@ -1,0 +1,344 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvantix.App
+
+// Password recovery as a page: account → code → new password → done.
+// Returns {email, serviceCode} from the confirmation; nothing otherwise.
+Rectangle {
+    id: screen
+    objectName: "forgotPasswordScreen"
+    property int routeId: -1
+    property string initialEmail: ""
+    property string initialServiceCode: ""
+    readonly property var cubit: AppScope.forgotPassword
+    readonly property var st: cubit.state
+    property string lastError: ""
+    property bool wasReset: false
+    color: Theme.white
+
+    Component.onCompleted: cubit.start(initialEmail, initialServiceCode)
+    Component.onDestruction: cubit.reset()
+
+    Connections {
+        target: screen.cubit
+        function onStateChanged() {
+            const s = screen.cubit.state
+            if (s.hasError && s.error !== screen.lastError) messageBar.show(s.error, true)
+            screen.lastError = s.hasError ? s.error : ""
+            if (screen.wasReset && s.isVerify) otp.clear()
+            screen.wasReset = s.isReset
+        }
+    }
+
+    function back() {
+        if (st.isRequest) AppScope.navigator.finish(routeId, undefined)
+        else cubit.goBack()
+    }
+
+    // A page takes the keyboard and pointer: nothing reaches the screen below.
+    MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
+
+    DesktopTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        onMinimizeRequested: AppScope.appWindow.hideWindow()
+        onCloseRequested: AppScope.appWindow.hideWindow()
+    }
+
+    BrandGradient {
+        id: header
+        objectName: "recoveryHeader"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        height: ScreenScale.px(104)
+
+        AbstractButton {
+            id: backButton
+            objectName: "recoveryBack"
+            visible: !screen.st.isSuccess
+            enabled: !screen.st.isLoading
+            anchors.left: parent.left
+            anchors.leftMargin: ScreenScale.px(8)
+            anchors.top: parent.top
+            anchors.topMargin: ScreenScale.px(10)
+            width: ScreenScale.px(36)
+            height: ScreenScale.px(36)
+            focusPolicy: Qt.TabFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            ToolTip.visible: hovered
+            ToolTip.text: "Back"
+            hoverEnabled: true
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            Keys.onReturnPressed: clicked()
+            onClicked: screen.back()
+            background: Rectangle {
+                radius: width / 2
+                color: backButton.hovered || backButton.visualFocus ? Theme.decoration : "transparent"
+            }
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "arrow_back"
+                    size: ScreenScale.px(20)
+                    color: backButton.enabled ? Theme.textOnBrand : Theme.textOnBrandFaint
+                }
+            }
+        }
+        Column {
+            anchors.left: parent.left
+            anchors.leftMargin: ScreenScale.px(52)
+            anchors.right: parent.right
+            anchors.rightMargin: ScreenScale.px(24)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: ScreenScale.px(4)
+            AppText {
+                objectName: "recoveryTitle"
+                width: parent.width
+                text: screen.st.title
+                size: 17
+                font.weight: Font.Bold
+                color: Theme.textOnBrand
+                elide: Text.ElideRight
+            }
+            AppText {
+                objectName: "recoverySubtitle"
+                visible: text !== ""
+                width: parent.width
+                text: screen.st.subtitle
+                size: 12
+                color: Theme.textOnBrand
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+        Row {
+            objectName: "stepDots"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: ScreenScale.px(10)
+            spacing: ScreenScale.px(5)
+            Repeater {
+                model: 3
+                Rectangle {
+                    required property int index
+                    width: ScreenScale.px(7)
+                    height: width
+                    radius: width / 2
+                    color: index < screen.st.solidDots ? Theme.textOnBrand : Theme.textOnBrandFaint
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: Math.max(height, steps.height + ScreenScale.px(40))
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Item {
+            id: steps
+            width: Math.min(ScreenScale.px(360), body.width - ScreenScale.px(48))
+            height: Math.max(requestView.implicitHeight, verifyView.implicitHeight, resetView.implicitHeight,
+                             successView.implicitHeight)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(ScreenScale.px(20), (body.height - height) / 2)
+
+            // Request
+            StepView {
+                id: requestView
+                current: screen.st.isRequest
+                AuthLabel { text: "Email Or Username" }
+                AuthField {
+                    id: recoveryEmail
+                    objectName: "recoveryEmail"
+                    width: parent.width
+                    text: screen.initialEmail
+                    hint: "jane.doe@company.com"
+                    iconName: "person_outline"
+                    accessibleName: "Email Or Username"
+                    onAccepted: recoveryCode.forceFocus()
+                    Component.onCompleted: if (text === "") forceFocus()
+                }
+                AuthLabel { text: "Service Code" }
+                AuthField {
+                    id: recoveryCode
+                    objectName: "recoveryServiceCode"
+                    width: parent.width
+                    text: screen.initialServiceCode
+                    hint: "acme.jane"
+                    iconName: "business"
+                    accessibleName: "Service Code"
+                    onAccepted: requestView.submit()
+                }
+                Item { width: 1; height: ScreenScale.px(4) }
+                AuthSubmitButton {
+                    objectName: "recoveryNext"
+                    width: parent.width
+                    text: "Next"
+                    loading: screen.st.isLoading
+                    onClicked: requestView.submit()
+                }
+                function submit() {
+                    recoveryEmail.errorText = AuthFormRules.requiredTrimmed(recoveryEmail.text)
+                    recoveryCode.errorText = AuthFormRules.requiredTrimmed(recoveryCode.text)
+                    if (recoveryEmail.errorText === "" && recoveryCode.errorText === "")
+                        screen.cubit.submitRequest(recoveryEmail.text, recoveryCode.text)
+                }
+            }
+
+            // Verify
+            StepView {
+                id: verifyView
+                current: screen.st.isVerify
+                OtpCodeField {
+                    id: otp
+                    width: parent.width
+                    enabled: !screen.st.isLoading
+                    hasError: screen.st.hasError
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: ScreenScale.px(4)
+                    AppText {
+                        text: "Didn't you get the code?"
+                        size: 12
+                        color: Theme.textSecondary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    AbstractButton {
+                        id: resend
+                        objectName: "recoveryResend"
+                        enabled: screen.st.canResend
+                        text: screen.st.resendText
+                        focusPolicy: Qt.TabFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        HoverHandler { cursorShape: resend.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+                        Keys.onReturnPressed: clicked()
+                        onClicked: screen.cubit.submitResend()
+                        background: null
+                        contentItem: AppText {
+                            text: resend.text
+                            size: 12
+                            font.weight: Font.DemiBold
+                            font.underline: resend.visualFocus
+                            color: resend.enabled ? Theme.brand : Theme.textHint
+                        }
+                    }
+                }
+                AuthSubmitButton {
+                    objectName: "recoveryVerify"
+                    width: parent.width
+                    text: "Verify"
+                    loading: screen.st.isLoading
+                    enabled: !screen.st.isLoading && AuthFormRules.isValidOtp(otp.text)
+                    onClicked: screen.cubit.submitCode(otp.text)
+                }
+            }
+
+            // Reset
+            StepView {
+                id: resetView
+                current: screen.st.isReset
+                AuthLabel { text: "New Password" }
+                AuthField {
+                    id: newPassword
+                    objectName: "recoveryNewPassword"
+                    width: parent.width
+                    hint: "••••••••"
+                    iconName: "lock_outline"
+                    password: true
+                    accessibleName: "New Password"
+                    onAccepted: confirmation.forceFocus()
+                }
+                PasswordRequirementsBox {
+                    width: parent.width
+                    password: newPassword.text
+                    visible: newPassword.text !== "" && !AuthFormRules.isStrongPassword(newPassword.text)
+                }
+                AuthLabel { text: "Password Confirmation" }
+                AuthField {
+                    id: confirmation
+                    objectName: "recoveryConfirmation"
+                    width: parent.width
+                    hint: "••••••••"
+                    iconName: "lock_outline"
+                    password: true
+                    accessibleName: "Password Confirmation"
+                    onAccepted: resetView.submit()
+                }
+                Item { width: 1; height: ScreenScale.px(4) }
+                AuthSubmitButton {
+                    objectName: "recoverySave"
+                    width: parent.width
+                    text: "Save"
+                    loading: screen.st.isLoading
+                    onClicked: resetView.submit()
+                }
+                function submit() {
+                    newPassword.errorText = AuthFormRules.newPasswordError(newPassword.text)
+                    confirmation.errorText = AuthFormRules.confirmationError(confirmation.text, newPassword.text)
+                    if (newPassword.errorText === "" && confirmation.errorText === "")
+                        screen.cubit.submitNewPassword(confirmation.text, newPassword.text)
+                }
+            }
+
+            // Success
+            StepView {
+                id: successView
+                current: screen.st.isSuccess
+                Rectangle {
+                    width: ScreenScale.px(64)
+                    height: width
+                    radius: width / 2
+                    color: Theme.brandTintStrong
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "check"
+                        size: ScreenScale.px(34)
+                        color: Theme.brand
+                    }
+                }
+                AppText {
+                    width: parent.width
+                    text: "Password changed successfully"
+                    size: 16
+                    font.weight: Font.Bold
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                AppText {
+                    width: parent.width
+                    text: "Your password has been updated successfully. You can now sign in with your new password."
+                    size: 12
+                    color: Theme.textSecondary
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                AuthSubmitButton {
+                    objectName: "recoveryReturn"
+                    width: parent.width
+                    text: "Return to Login"
+                    onClicked: AppScope.navigator.finish(screen.routeId,
+                                                         { email: screen.st.email, serviceCode: screen.st.serviceCode })
+                }
+            }
+        }
+    }
+
+    Keys.onEscapePressed: if (!st.isLoading && !st.isSuccess) back()
+
+    MessageBar { id: messageBar }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import Corvantix.App
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+
+// The modal dialog frame of the navigator's dialog routes. answer() closes
+// the route with a result; every other way of closing answers nothing.
+Popup {
+    id: dialog
+    property int routeId: -1
+    property string title: ""
+    property bool dismissible: true
+    default property alias content: body.data
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(320), ScreenScale.px(320))
+    padding: ScreenScale.px(20)
+    closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    onClosed: AppScope.navigator.finish(routeId, undefined)
+
+    function answer(result) { AppScope.navigator.finish(routeId, result) }
+
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle {
+        radius: ScreenScale.px(14)
+        color: Theme.white
+    }
+    contentItem: Column {
+        spacing: ScreenScale.px(12)
+        AppText {
+            objectName: "dialogTitle"
+            visible: dialog.title !== ""
+            width: parent.width
+            text: dialog.title
+            size: 16
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+        }
+        Column {
+            id: body
+            width: parent.width
+            spacing: ScreenScale.px(12)
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Corvantix.App
+
+// Text in the application's font, sized in design units.
+Text {
+    property real size: 13
+    font.family: Theme.fontFamily
+    font.pixelSize: ScreenScale.px(size)
+    color: Theme.textPrimary
+    renderType: Text.QtRendering
+}

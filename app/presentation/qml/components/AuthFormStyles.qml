@@ -1,0 +1,17 @@
+pragma Singleton
+import QtQuick
+
+// The measures of the sign-in and recovery forms, shared by AuthLabel,
+// AuthField, VisibilityToggle and AuthSubmitButton (their colours are the
+// Theme's: caption near-black, fill #F9F9F9, grey hint and icon, borders
+// grey at rest, teal focused, red in error).
+QtObject {
+    readonly property real labelSize: 13
+    readonly property real hintSize: 13
+    readonly property real iconSize: 18
+    readonly property real errorSize: 11
+    readonly property real restBorderWidth: 1
+    readonly property real focusBorderWidth: 1.5
+    readonly property real submitHeight: 44
+    readonly property real submitTextSize: 15
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Corvantix.App
+import QtQuick.Controls.Basic
+
+// The forms' full-width teal button: disabled with a white spinner while
+// loading, otherwise the label.
+Button {
+    id: button
+    property bool loading: false
+    enabled: !loading
+    implicitHeight: ScreenScale.px(AuthFormStyles.submitHeight)
+    Accessible.name: text
+    HoverHandler { cursorShape: loading ? Qt.ArrowCursor : Qt.PointingHandCursor }
+    Keys.onReturnPressed: if (!loading) clicked()
+    Keys.onEnterPressed: if (!loading) clicked()
+    contentItem: Item {
+        AppText {
+            anchors.centerIn: parent
+            visible: !button.loading
+            text: button.text
+            size: AuthFormStyles.submitTextSize
+            font.weight: Font.DemiBold
+            color: Theme.textOnBrand
+        }
+        Spinner {
+            objectName: button.objectName + "Spinner"
+            anchors.centerIn: parent
+            visible: button.loading
+            width: ScreenScale.px(18)
+            height: ScreenScale.px(18)
+            color: Theme.textOnBrand
+        }
+    }
+    background: Rectangle {
+        radius: ScreenScale.px(10)
+        color: button.loading || !button.enabled ? Theme.brandDisabled : Theme.brand
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.brandDark
+        opacity: button.down ? 0.9 : 1
+    }
+}

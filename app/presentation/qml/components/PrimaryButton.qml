@@ -1,0 +1,33 @@
+import QtQuick
+import Corvantix.App
+import QtQuick.Controls.Basic
+
+// A filled teal button; `filledColor` for destructive or other accents.
+Button {
+    id: button
+    property color filledColor: Theme.brand
+    property bool outlined: false
+    implicitHeight: ScreenScale.px(36)
+    hoverEnabled: true
+    Accessible.name: text
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    contentItem: AppText {
+        text: button.text
+        size: 13
+        font.weight: Font.DemiBold
+        color: button.outlined ? Theme.textPrimary : Theme.textOnBrand
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        radius: ScreenScale.px(8)
+        color: button.outlined ? (button.hovered ? Theme.background : Theme.white)
+                               : (button.enabled ? button.filledColor : Theme.brandDisabled)
+        border.width: button.outlined || button.visualFocus ? 1 : 0
+        border.color: button.visualFocus ? Theme.textPrimary : Theme.border
+        opacity: button.down ? 0.85 : 1
+    }
+}

@@ -1,0 +1,48 @@
+pragma Singleton
+import QtQuick
+
+// Every colour and the type of the application. No other file names a colour.
+QtObject {
+    // Brand
+    readonly property color brand: "#00837E"
+    readonly property color brandDark: "#005C59"
+    readonly property color brandTint: Qt.rgba(0, 0x83 / 255, 0x7E / 255, 0.08)
+    readonly property color brandDisabled: Qt.rgba(0, 0x83 / 255, 0x7E / 255, 0.6)
+    readonly property color brandTintStrong: Qt.rgba(0, 0x83 / 255, 0x7E / 255, 0.12)
+
+    // Surfaces and lines
+    readonly property color white: "#FFFFFF"
+    readonly property color background: "#F5F7F8"
+    readonly property color fieldFill: "#F9F9F9"
+    readonly property color border: "#E2E2E2"
+    readonly property color divider: "#E5E7EB"
+    readonly property color hover: "#E5E7EB"
+
+    // Text
+    readonly property color textPrimary: "#111827"
+    readonly property color textCaption: "#1F2937"
+    readonly property color textSecondary: "#6B7280"
+    readonly property color textHint: "#9CA3AF"
+    readonly property color textOnBrand: "#FFFFFF"
+    readonly property color textOnBrandMuted: Qt.rgba(1, 1, 1, 0.75)
+    readonly property color textOnBrandFaint: Qt.rgba(1, 1, 1, 0.4)
+    readonly property color decoration: Qt.rgba(1, 1, 1, 0.08)
+
+    // Meaning
+    readonly property color error: "#E53935"
+    readonly property color errorTint: Qt.rgba(0xE5 / 255, 0x39 / 255, 0x35 / 255, 0.06)
+    readonly property color errorBorder: Qt.rgba(0xE5 / 255, 0x39 / 255, 0x35 / 255, 0.4)
+    readonly property color messageBar: "#B3261E"
+    readonly property color messageBarInfo: "#323232"
+    readonly property color closeHover: "#C42B1C"
+    readonly property color destructive: "#FF2F43"
+    readonly property color offlineBackground: "#FFF4E5"
+    readonly property color offlineText: "#8A5300"
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.32)
+    readonly property color floatingBackground: "#121620"
+
+    // Type
+    readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"
+    readonly property string iconFamily: "Material Icons"
+    readonly property bool iconsAvailable: Qt.fontFamilies().indexOf(iconFamily) >= 0
+}

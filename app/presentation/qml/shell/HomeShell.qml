@@ -1,0 +1,50 @@
+import QtQuick
+import Corvantix.App
+
+// The signed-in main window: title bar, side navigation and the four tab
+// screens, all kept alive, only the selected one shown.
+Rectangle {
+    id: home
+    objectName: "homeShell"
+    color: Theme.background
+
+    HomeShellController { id: controller }
+    property alias controller: controller
+
+    DesktopTitleBar {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        trailing: OfflineTitleBarChip {}
+        onMinimizeRequested: controller.minimize()
+        onCloseRequested: controller.close()
+    }
+
+    SideNav {
+        id: nav
+        anchors.left: parent.left
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        selectedIndex: controller.selectedTab
+        versionText: controller.versionText
+        versionTooltip: controller.versionTooltip
+        onTabSelected: (index) => controller.selectTab(index)
+        onLogoutRequested: controller.confirmLogout()
+    }
+
+    Item {
+        id: tabs
+        objectName: "homeTabs"
+        anchors.left: nav.right
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+        // The tab screens of the attendance day, the dashboards and the
+        // permissions; each keeps its state while another tab is shown.
+        Item { objectName: "attendanceTab"; anchors.fill: parent; visible: controller.selectedTab === 0 }
+        Item { objectName: "activityTab"; anchors.fill: parent; visible: controller.selectedTab === 1 }
+        Item { objectName: "shotsTab"; anchors.fill: parent; visible: controller.selectedTab === 2 }
+        Item { objectName: "permissionsTab"; anchors.fill: parent; visible: controller.selectedTab === 3 }
+    }
+}

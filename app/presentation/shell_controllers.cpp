@@ -1,0 +1,282 @@
+#include "presentation/shell_controllers.h"
+
+#include "core/async/run_detached.h"
+#include "core/logging/log.h"
+#include "core/network/connectivity.h"
+#include "presentation/app_navigator.h"
+#include "presentation/app_scope.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/timer_bloc.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace corvantix {
+
+std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope) {
+  QPointer<QQuickWindow> window(&scope.window());
+  return std::make_unique<OneShotFrameGate>(
+      [window](std::function<void()> callback) {
+        if (!window) return;
+        QObject::connect(
+            window.data(), &QQuickWindow::frameSwapped, window.data(), [callback = std::move(callback)] { callback(); },
+            Qt::SingleShotConnection);
+      },
+      [window] {
+        if (window) window->update();
+      },
+      scope.scheduler());
+}
+
+namespace {
+
+AppScope* scopeOf(QObject* object) {
+  QQmlEngine* engine = qmlEngine(object);
+  return engine != nullptr ? AppScope::create(engine, engine) : nullptr;
+}
+
+}  // namespace
+
+// ---- AppRootShellController ----
+
+AppRootShellController::AppRootShellController(QObject* parent) : QObject(parent) {}
+
+AppRootShellController::~AppRootShellController() {
+  *mounted_ = false;
+  if (idlePromptGate_) idlePromptGate_->cancel();
+}
+
+void AppRootShellController::classBegin() {
+  // The screen is known before the view's bindings first read it, so a
+  // stored login never builds the login screen.
+  scope_ = scopeOf(this);
+  if (scope_ != nullptr) updateScreen();
+}
+
+void AppRootShellController::componentComplete() {
+  if (scope_ == nullptr) {
+    qCWarning(lcState) << "AppRootShell without an application scope";
+    return;
+  }
+  connect(scope_->auth(), &StateMachineBase::stateChanged, this, &AppRootShellController::onAuthState);
+  connect(scope_->appWindow(), &StateMachineBase::stateChanged, this, &AppRootShellController::onWindowState);
+  TimerBloc* timer = scope_->timer();
+  lastIdleDialog_ = timer->state().showIdleDialog;
+  lastIdleAwayDialog_ = timer->state().showIdleAwayDialog;
+  connect(timer, &StateMachineBase::stateChanged, this, &AppRootShellController::onTimerState);
+  authenticated_ = scope_->auth()->state().isAuthenticated();
+  updateScreen();
+  // The window takes the layout of the auth state once the first frame is up.
+  firstFrameGate_ = makeFrameGate(*scope_);
+  firstFrameGate_->schedule([this] { syncWindowForAuth(); });
+}
+
+void AppRootShellController::updateScreen() {
+  Screen next = Login;
+  if (scope_->auth()->state().isAuthenticated()) {
+    next = scope_->appWindow()->state().isFloating() ? Floating : Home;
+  }
+  if (next != screen_) {
+    screen_ = next;
+    emit screenChanged();
+  }
+}
+
+void AppRootShellController::onAuthState() {
+  authenticated_ = scope_->auth()->state().isAuthenticated();
+  updateScreen();
+  syncWindowForAuth();
+}
+
+void AppRootShellController::syncWindowForAuth() {
+  AppWindowCubit* window = scope_->appWindow();
+  if (scope_->auth()->state().isAuthenticated()) {
+    runDetached(window->applyDashboardLayout(), lcWindow(), QStringLiteral("dashboard layout"));
+    return;
+  }
+  dismissAllAppDialogs();
+  window->clearPendingAction();
+  scope_->attendance()->add(AttendanceReset{});
+  runDetached(window->enterLoginLayout(), lcWindow(), QStringLiteral("login layout"));
+}
+
+void AppRootShellController::onWindowState() {
+  updateScreen();
+  if (!authenticated_) {
+    lastWindowState_ = scope_->appWindow()->state();
+    return;
+  }
+  const AppWindowState current = scope_->appWindow()->state();
+  const AppWindowState previous = lastWindowState_.value_or(current);
+  lastWindowState_ = current;
+  if (previous == current) return;
+
+  const bool modeChanged = previous.mode != current.mode;
+  const bool unscheduled = current.pendingAction == AppWindowPendingAction::startUnscheduledShift;
+  const bool newlyPending = unscheduled && previous.pendingAction != current.pendingAction;
+  const TimerState& timer = scope_->timer()->state();
+  if (modeChanged && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
+    dismissAllAppDialogs();
+    if (!unscheduled) scope_->attendance()->add(AttendanceDialogDismissed{});
+  }
+  if (unscheduled && !current.isFloating() && (modeChanged || newlyPending)) {
+    if (!handOverGate_) handOverGate_ = makeFrameGate(*scope_);
+    std::weak_ptr<bool> mounted = mounted_;
+    handOverGate_->schedule([this, mounted] {
+      if (mounted.expired() || !scope_->auth()->state().isAuthenticated()) return;
+      scope_->attendance()->add(AttendanceUnscheduledShiftRequested{});
+      scope_->appWindow()->clearPendingAction();
+    });
+  }
+}
+
+void AppRootShellController::onTimerState() {
+  const TimerState& state = scope_->timer()->state();
+  const bool changed = state.showIdleDialog != lastIdleDialog_ || state.showIdleAwayDialog != lastIdleAwayDialog_;
+  lastIdleDialog_ = state.showIdleDialog;
+  lastIdleAwayDialog_ = state.showIdleAwayDialog;
+  if (changed && authenticated_) openIdlePrompt();
+}
+
+void AppRootShellController::openIdlePrompt() {
+  const TimerState& state = scope_->timer()->state();
+  if ((!state.showIdleDialog && !state.showIdleAwayDialog) || idlePromptOpen_) return;
+  idlePromptOpen_ = true;
+  if (!idlePromptGate_) idlePromptGate_ = makeFrameGate(*scope_);
+  idlePromptGate_->schedule([this] { runDetached(runIdlePrompt(), lcState(), QStringLiteral("idle prompt")); });
+}
+
+QCoro::Task<> AppRootShellController::runIdlePrompt() {
+  const TimerState state = scope_->timer()->state();
+  if (!state.showIdleDialog && !state.showIdleAwayDialog) {
+    idlePromptOpen_ = false;
+    co_return;
+  }
+  std::weak_ptr<bool> mounted = mounted_;
+  struct ClearFlag {
+    std::weak_ptr<bool> mounted;
+    bool& flag;
+    ~ClearFlag() {
+      if (!mounted.expired()) flag = false;
+    }
+  } clear{mounted, idlePromptOpen_};
+  QVariantMap properties;
+  properties.insert(QStringLiteral("secondsRemaining"), state.idlePromptSecondsRemaining);
+  properties.insert(QStringLiteral("systemIdleSeconds"), static_cast<qint64>(state.systemIdleTime.count()));
+  co_await AppNavigator::instance().open(QStringLiteral("idlePrompt"), properties);
+}
+
+// ---- HomeShellController ----
+
+HomeShellController::HomeShellController(QObject* parent) : QObject(parent) {}
+
+HomeShellController::~HomeShellController() {
+  *mounted_ = false;
+  if (firstFrameGate_) firstFrameGate_->cancel();
+}
+
+void HomeShellController::componentComplete() {
+  scope_ = scopeOf(this);
+  if (scope_ == nullptr) {
+    qCWarning(lcState) << "HomeShell without an application scope";
+    return;
+  }
+  scope_->attendance()->add(AttendanceStarted{});
+  version_ = scope_->applicationVersion();
+  if (!version_.isEmpty()) emit versionChanged();
+  ConnectivityCubit* connectivity = scope_->connectivity();
+  wasOffline_ = connectivity->state().isOffline();
+  connect(connectivity, &StateMachineBase::stateChanged, this, &HomeShellController::onConnectivity);
+  firstFrameGate_ = makeFrameGate(*scope_);
+  firstFrameGate_->schedule([this] { syncWindowSizeForTab(); });
+}
+
+QString HomeShellController::versionText() const {
+  return version_.isEmpty() ? QString() : QStringLiteral("v") + version_;
+}
+
+QString HomeShellController::versionTooltip() const {
+  return version_.isEmpty() ? QString() : QStringLiteral("Version ") + version_;
+}
+
+void HomeShellController::selectTab(int index) {
+  if (scope_ == nullptr || index < 0 || index > 3) return;
+  if (index != selectedTab_) {
+    selectedTab_ = index;
+    emit selectedTabChanged();
+  }
+  syncWindowSizeForTab();
+  switch (index) {
+    case 0:
+      scope_->attendance()->add(AttendanceRefreshRequested{});
+      break;
+    case 1:
+      emit activityReloadRequested();
+      break;
+    case 2:
+      emit shotsReloadRequested();
+      break;
+    default:
+      emit permissionsRefreshRequested();
+      break;
+  }
+}
+
+void HomeShellController::syncWindowSizeForTab() {
+  AppWindowCubit* window = scope_->appWindow();
+  if (selectedTab_ == 0) {
+    runDetached(window->ensureCompactDashboard(), lcWindow(), QStringLiteral("compact dashboard"));
+  } else {
+    runDetached(window->ensureLargeDashboard(), lcWindow(), QStringLiteral("large dashboard"));
+  }
+}
+
+void HomeShellController::onConnectivity() {
+  const bool offline = scope_->connectivity()->state().isOffline();
+  const bool reconnected = wasOffline_ && !offline;
+  wasOffline_ = offline;
+  if (!reconnected) return;
+  scope_->attendance()->add(AttendanceRefreshRequested{});
+  if (selectedTab_ == 2) emit shotsReloadRequested();
+}
+
+void HomeShellController::minimize() {
+  if (scope_ == nullptr) return;
+  if (scope_->settings()->state().miniTrackerVisible()) {
+    scope_->appWindow()->requestFloatingOverlay();
+  } else {
+    scope_->appWindow()->hideWindow();
+  }
+}
+
+void HomeShellController::close() {
+  if (scope_ != nullptr) scope_->appWindow()->hideWindow();
+}
+
+void HomeShellController::confirmLogout() {
+  if (scope_ != nullptr) runDetached(logoutFlow(mounted_, scope_), lcAuth(), QStringLiteral("log-out"));
+}
+
+QCoro::Task<> HomeShellController::logoutFlow(std::shared_ptr<bool> mounted, AppScope* scope) {
+  // Everything after the first await may outlive this view: only the
+  // long-lived navigator and state machines are used.
+  std::weak_ptr<bool> alive = mounted;
+  mounted.reset();
+  AppNavigator& navigator = AppNavigator::instance();
+  AuthCubit* auth = scope->auth();
+  const QVariant answer = co_await navigator.open(QStringLiteral("logoutConfirm"));
+  if (!answer.toBool() || alive.expired()) co_return;
+  navigator.request(QStringLiteral("logoutProgress"));
+  std::exception_ptr failure;
+  try {
+    co_await auth->logout();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (navigator.canPop()) navigator.pop();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace corvantix

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/util/one_shot_frame_gate.h"
+#include "presentation/blocs/app_window_cubit.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+
+#include <memory>
+#include <optional>
+
+namespace corvantix {
+
+class AppScope;
+
+// A gate that runs a callback after the next frame of the scope's window
+// (or after 300 ms).
+std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope);
+
+// What the root view shows and does around sign-in: the screen choice, the
+// window layout for the auth state, the reset of the signed-in state
+// machines at sign-out, the hand-over of a start-unscheduled-shift request
+// from the mini tracker, and the gate that opens the idle prompt. Lives as
+// long as the AppRootShell view that creates it.
+class AppRootShellController : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(Screen screen READ screen NOTIFY screenChanged)
+
+ public:
+  enum Screen { Login, Home, Floating };
+  Q_ENUM(Screen)
+
+  explicit AppRootShellController(QObject* parent = nullptr);
+  ~AppRootShellController() override;
+
+  void classBegin() override;
+  void componentComplete() override;
+
+  [[nodiscard]] Screen screen() const { return screen_; }
+
+ signals:
+  void screenChanged();
+
+ private:
+  void onAuthState();
+  void onWindowState();
+  void onTimerState();
+  void syncWindowForAuth();
+  void updateScreen();
+  void openIdlePrompt();
+  QCoro::Task<> runIdlePrompt();
+
+  AppScope* scope_ = nullptr;
+  Screen screen_ = Login;
+  std::optional<AppWindowState> lastWindowState_;
+  bool idlePromptOpen_ = false;
+  bool lastIdleDialog_ = false;
+  bool lastIdleAwayDialog_ = false;
+  bool authenticated_ = false;
+  std::unique_ptr<OneShotFrameGate> firstFrameGate_;
+  std::unique_ptr<OneShotFrameGate> handOverGate_;
+  std::unique_ptr<OneShotFrameGate> idlePromptGate_;
+  std::shared_ptr<bool> mounted_ = std::make_shared<bool>(true);
+};
+
+// The signed-in main window: tab selection with window sizing, the version
+// label, reconnection, minimise/close and the log-out flow.
+class HomeShellController : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
+  Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+  Q_PROPERTY(QString versionText READ versionText NOTIFY versionChanged)
+  Q_PROPERTY(QString versionTooltip READ versionTooltip NOTIFY versionChanged)
+
+ public:
+  explicit HomeShellController(QObject* parent = nullptr);
+  ~HomeShellController() override;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  [[nodiscard]] int selectedTab() const { return selectedTab_; }
+  [[nodiscard]] QString version() const { return version_; }
+  // "v1.2.3" and "Version 1.2.3"; both empty while the version is unknown.
+  [[nodiscard]] QString versionText() const;
+  [[nodiscard]] QString versionTooltip() const;
+
+  Q_INVOKABLE void selectTab(int index);
+  Q_INVOKABLE void minimize();
+  Q_INVOKABLE void close();
+  Q_INVOKABLE void confirmLogout();
+
+ signals:
+  void selectedTabChanged();
+  void versionChanged();
+  // The tab screens follow these.
+  void activityReloadRequested();
+  void shotsReloadRequested();
+  void permissionsRefreshRequested();
+
+ private:
+  void syncWindowSizeForTab();
+  void onConnectivity();
+  static QCoro::Task<> logoutFlow(std::shared_ptr<bool> mounted, AppScope* scope);
+
+  AppScope* scope_ = nullptr;
+  int selectedTab_ = 0;
+  QString version_;
+  bool wasOffline_ = false;
+  std::unique_ptr<OneShotFrameGate> firstFrameGate_;
+  std::shared_ptr<bool> mounted_ = std::make_shared<bool>(true);
+};
+
+}  // namespace corvantix

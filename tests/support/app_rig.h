@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/desktop/qt_window_manager.h"
+#include "core/di/injection.h"
+#include "data/datasources/platform/platform_channel.h"
+#include "data/datasources/remote/attendance_auth_storage.h"
+#include "fake_channel_host.h"
+#include "in_memory_credential_store.h"
+#include "in_memory_preferences_store.h"
+#include "presentation/app_scope.h"
+#include "presentation/root_view.h"
+#include "standin_process.h"
+#include "standin_sign_in.h"
+#include "task_runner.h"
+#include "ui_driver.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace corvantix::testing {
+
+// The whole application above the host: the real registry (real SQLite in a
+// temporary folder, the real HTTP stack against the stand-in, in-memory
+// preferences and credential store), the real state machines and the real
+// QML root in a window, driven through `ui`.
+class AppRig {
+ public:
+  struct Options {
+    // Signed in to the stand-in before the application starts.
+    bool signedIn = false;
+  };
+
+  AppRig(StandinProcess& standin, Options options) : ui(window) {
+    static FakeChannelHost host;  // the host's end of the channel, as the real host provides it
+    static const bool installed = [] {
+      PlatformServices::install(host.appEnd());
+      // What the window and sign-in paths ask of the host; the rest stays
+      // "not implemented", as from a host that lacks it.
+      for (const char* method : {"resetInputEventCounter", "setOverlayWindowLevel", "activateApp"}) {
+        host.answer(method, EncodableValue());
+      }
+      return true;
+    }();
+    (void)installed;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    preferences->setString(QString::fromLatin1(AttendanceAuthStorage::kBaseUrlKey), standin.baseUrl());
+    if (options.signedIn) {
+      auto storage = runToCompletion(AttendanceAuthStorage::create(*preferences, credentials));
+      signInToStandin(standin, *storage);
+    }
+    InjectionOverrides overrides;
+    overrides.preferences = [p = preferences] { return p; };
+    overrides.credentials = credentials;
+    overrides.appRootDir = dir.path();
+    overrides.windowManager = std::make_shared<QtWindowManager>(window);
+    runToCompletion(configureDependencies(registry, std::move(overrides)));
+    window.resize(500, 360);
+    scope = std::make_unique<AppScope>(registry, window);
+    AppScope::install(engine, scope.get());
+    root = std::make_unique<RootView>(engine, window);
+    root->showRoot();
+  }
+  ~AppRig() {
+    root.reset();  // views first: they follow the state machines
+    scope.reset();
+  }
+
+  [[nodiscard]] QSize windowSize() const { return window.size(); }
+
+  QTemporaryDir dir;
+  std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+  std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+  ServiceRegistry registry;
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<AppScope> scope;
+  std::unique_ptr<RootView> root;
+  UiDriver ui;
+};
+
+}  // namespace corvantix::testing

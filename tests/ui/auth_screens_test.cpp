@@ -1,0 +1,291 @@
+// The sign-in, recovery and signed-in shell screens: the real QML over the
+// real state machines, against the stand-in.
+#include "app_rig.h"
+#include "core/idle/idle_prompt_config.h"
+#include "core/network/attendance_api_config.h"
+#include "core/settings/testing_server_flag.h"
+#include "presentation/app_navigator.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace corvantix {
+namespace {
+
+using testing::AppRig;
+using testing::StandinProcess;
+using testing::UiDriver;
+
+class AuthScreensTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { standin = new StandinProcess(); }
+  static void TearDownTestSuite() {
+    delete standin;
+    standin = nullptr;
+  }
+  static StandinProcess* standin;
+
+  // Fills the three fields and presses "Sign In".
+  static void signIn(UiDriver& ui, const QString& email, const QString& password, const QString& code) {
+    ui.paste("loginEmailInput", email);
+    ui.paste("loginPasswordInput", password);
+    ui.paste("loginServiceCodeInput", code);
+    ui.click("signInButton");
+  }
+  // The login screen in its layout, ready for input.
+  static void awaitLogin(AppRig& app) {
+    ASSERT_TRUE(UiDriver::waitFor([&] { return app.ui.shown("loginScreen") && app.windowSize() == QSize(600, 560); }));
+    UiDriver::waitFor([&] { return false; }, 50);  // the layout settles
+  }
+  static int loginRequests() {
+    return QString::fromUtf8(standin->log()).count(QStringLiteral("POST /production/api/application/auth/login"));
+  }
+};
+StandinProcess* AuthScreensTest::standin = nullptr;
+
+TEST_F(AuthScreensTest, FieldsAreCheckedOnlyOnSubmitAndARefusalShowsEveryTime) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+
+  ui.type("loginEmailInput", "x");
+  ui.paste("loginEmailInput", "");
+  EXPECT_FALSE(ui.shown("loginEmailError")) << "nothing is checked while typing";
+
+  ui.click("signInButton");
+  for (const char* name : {"loginEmailError", "loginPasswordError", "loginServiceCodeError"}) {
+    EXPECT_TRUE(ui.shown(name)) << name;
+    EXPECT_EQ(ui.text(name), "Required") << name;
+  }
+
+  // Blanks count for the password, not for the other two.
+  ui.paste("loginEmailInput", "   ");
+  ui.paste("loginPasswordInput", "   ");
+  ui.paste("loginServiceCodeInput", "DEMO");
+  ui.click("signInButton");
+  EXPECT_TRUE(ui.shown("loginEmailError"));
+  EXPECT_FALSE(ui.shown("loginPasswordError"));
+  EXPECT_FALSE(ui.shown("loginServiceCodeError"));
+
+  QSignalSpy failures(app.scope->auth(), &AuthCubit::loginFailed);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    signIn(ui, "demo@corvantix.test", "wrong-password", "DEMO");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return failures.size() == attempt; })) << attempt;
+    EXPECT_TRUE(UiDriver::waitFor([&] { return ui.shown("messageBar"); }));
+    EXPECT_EQ(ui.text("messageBarText"), "Invalid credentials");
+    EXPECT_EQ(ui.text("loginPasswordInput"), "wrong-password") << "the form stays filled";
+    ui.click("messageBarText");  // dismissed, so the second attempt must show it again
+    ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.shown("messageBar"); }));
+  }
+}
+
+TEST_F(AuthScreensTest, ASlowSignInShowsTheSpinnerAndASecondClickSendsNothing) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  standin->control({{"delay_ms", 800}});
+  const int before = loginRequests();
+  signIn(ui, "  demo@corvantix.test ", "Demo-Pass1!", " DEMO ");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("signInButtonSpinner"); }));
+  EXPECT_FALSE(ui.item("signInButton")->isEnabled());
+  ui.click("signInButton");
+  ui.key(Qt::Key_Return);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }, 10000));
+  standin->control({{"delay_ms", 0}});
+  EXPECT_EQ(loginRequests() - before, 1);
+  // The trimmed service code is what is stored.
+  EXPECT_EQ(app.preferences->getString("attendance_service_code"), QStringLiteral("DEMO"));
+}
+
+TEST_F(AuthScreensTest, UnicodeQuotesAndVeryLongInputGoOutExactlyAndComeBackAsTheRefusal) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  QSignalSpy failures(app.scope->auth(), &AuthCubit::loginFailed);
+  const QString longName = QString(10000, QLatin1Char('a')) + QStringLiteral("@corvantix.test");
+  signIn(ui, longName, QStringLiteral("q\"uo'te\\back\\slash"), QStringLiteral("D\u00c9MO\U0001F600"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return failures.size() == 1; }, 10000));
+  // The stand-in knows no such service code.
+  EXPECT_FALSE(failures.at(0).at(0).toString().isEmpty());
+  EXPECT_EQ(ui.text("loginEmailInput").size(), longName.size()) << "never cut";
+  EXPECT_TRUE(ui.shown("loginScreen"));
+}
+
+TEST_F(AuthScreensTest, SignedInShellSizesTheWindowPerTabAndLogsOutThroughTheConfirmation) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  signIn(ui, "demo@corvantix.test", "Demo-Pass1!", "DEMO");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }, 10000));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); })) << "compact dashboard";
+  for (const char* tab : {"navAttendance", "navActivity", "navShots", "navPermissions", "navLogout"}) {
+    EXPECT_TRUE(ui.shown(tab)) << tab;
+  }
+  EXPECT_EQ(ui.text("sideNavVersion"), QString());  // the test binary has no package version
+
+  const struct {
+    const char* tab;
+    QSize size;
+    const char* panel;
+  } tabs[] = {{"navActivity", {600, 560}, "activityTab"},
+              {"navShots", {600, 560}, "shotsTab"},
+              {"navPermissions", {600, 560}, "permissionsTab"},
+              {"navAttendance", {500, 392}, "attendanceTab"}};
+  for (const auto& t : tabs) {
+    ASSERT_TRUE(ui.click(t.tab)) << t.tab;
+    EXPECT_TRUE(UiDriver::waitFor([&] { return app.windowSize() == t.size; })) << t.tab;
+    EXPECT_TRUE(ui.shown(t.panel)) << t.panel;
+  }
+
+  // "Cancel" keeps the user signed in.
+  ui.click("navLogout");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }));
+  ui.click("logoutCancel");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.exists("logoutConfirmDialog"); }));
+  EXPECT_TRUE(ui.shown("homeShell"));
+
+  ui.click("navLogout");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }));
+  ui.click("logoutConfirm");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("loginScreen"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return app.windowSize() == QSize(600, 560); }));
+  EXPECT_EQ(AppNavigator::instance().depth(), 0) << "the progress dialog is gone";
+  EXPECT_TRUE(app.credentials->secrets.empty()) << "the token is gone";
+  EXPECT_EQ(ui.text("loginEmailInput"), QString()) << "a new form after sign-out";
+}
+
+TEST_F(AuthScreensTest, AStoredLoginOpensTheShellAndSignOutWithADialogOpenClosesItAndResets) {
+  AppRig app(*standin, {.signedIn = true});
+  auto& ui = app.ui;
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }));
+  EXPECT_FALSE(ui.exists("loginScreen")) << "never passes the login screen";
+  AttendanceBloc* attendance = app.scope->attendance();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return attendance->state().model.has_value(); }, 10000))
+      << "the shell started the attendance day";
+
+  ui.click("navLogout");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }));
+  // Signed out from elsewhere (a refused token, another window) while the dialog is open.
+  testing::runToCompletion(app.scope->auth()->logout());
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("loginScreen"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !ui.exists("logoutConfirmDialog"); }));
+  EXPECT_EQ(AppNavigator::instance().depth(), 0);
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !attendance->state().model.has_value(); })) << "attendance was reset";
+}
+
+TEST_F(AuthScreensTest, TheEnvironmentMenuOpensForTheGestureAndTestingShortensIdleAtOnce) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  setTestingServerFlag(false);
+  for (int i = 0; i < 4; ++i) ui.click("brandLogo");
+  EXPECT_FALSE(ui.exists("serverMenu")) << "taps alone open nothing";
+  ui.press("brandLogo", 900);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("serverMenu"); }));
+  ui.click("server_testing");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("messageBarText") == QStringLiteral("Server: testing"); }));
+  EXPECT_TRUE(isTestingServerFlagSet());
+  EXPECT_EQ(IdlePromptConfig::idleThreshold(), std::chrono::seconds(15));
+  EXPECT_EQ(app.preferences->getString("attendance_api_base_url"), AttendanceApiConfig::testingBaseUrl());
+  setTestingServerFlag(false);
+}
+
+TEST_F(AuthScreensTest, RecoveryRunsAgainstTheStandinAndHandsTheAccountBack) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  ui.paste("loginEmailInput", "  sam@corvantix.test ");
+  ui.paste("loginPasswordInput", "typed");
+  ui.click("forgotPasswordLink");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("forgotPasswordScreen"); }));
+  EXPECT_EQ(ui.text("recoveryTitle"), "Forgot Password");
+  EXPECT_EQ(ui.text("recoveryEmailInput"), "sam@corvantix.test");
+  ui.paste("recoveryServiceCodeInput", "DEMO");
+  ui.click("recoveryNext");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Verification code"; }, 10000));
+  EXPECT_EQ(ui.text("recoverySubtitle"), "Please enter a 6-digit code sent to sam@corvantix.test");
+  EXPECT_EQ(ui.text("recoveryResend"), "Resend the code in 59s");
+
+  const QString code = standin->lastRecoveryCode();
+  ASSERT_EQ(code.size(), 6);
+  ui.paste("otpInput", QStringLiteral("ab") + code.left(2) + QStringLiteral("-") + code.mid(2, 2));
+  EXPECT_EQ(ui.text("otpInput"), code.left(4)) << "digits only";
+  EXPECT_FALSE(ui.item("recoveryVerify")->isEnabled());
+  ui.paste("otpInput", code + QStringLiteral("999999"));
+  EXPECT_EQ(ui.text("otpInput"), code) << "at most six";
+  EXPECT_TRUE(ui.item("recoveryVerify")->isEnabled());
+  ui.click("recoveryVerify");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Reset Password"; }, 10000))
+      << ui.text("messageBarText").toStdString();
+
+  // A password without a special character: four checks and one cross.
+  ui.paste("recoveryNewPasswordInput", "Sam-Pass2");
+  ui.paste("recoveryNewPasswordInput", "SamPass22");
+  ASSERT_TRUE(ui.shown("passwordRequirements"));
+  ui.paste("recoveryConfirmationInput", "SamPass22");
+  ui.submit("recoveryConfirmationInput");
+  EXPECT_EQ(ui.text("recoveryNewPasswordError"), "Password error");
+  ui.paste("recoveryNewPasswordInput", "Sam-Pass2!");
+  EXPECT_FALSE(ui.shown("passwordRequirements"));
+  ui.submit("recoveryConfirmationInput");
+  EXPECT_EQ(ui.text("recoveryConfirmationError"), "Password not match");
+  ui.paste("recoveryConfirmationInput", "Sam-Pass2!");
+  ui.submit("recoveryConfirmationInput");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("recoveryReturn"); }, 10000));
+  EXPECT_FALSE(ui.shown("recoveryBack")) << "no way back from the confirmation";
+  ui.click("recoveryReturn");
+
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.exists("forgotPasswordScreen"); }));
+  EXPECT_EQ(ui.text("loginEmailInput"), "sam@corvantix.test");
+  EXPECT_EQ(ui.text("loginServiceCodeInput"), "DEMO");
+  EXPECT_EQ(ui.text("loginPasswordInput"), "typed") << "the password is left as it was";
+
+  // The new password signs in.
+  signIn(ui, "sam@corvantix.test", "Sam-Pass2!", "DEMO");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }, 10000));
+}
+
+TEST_F(AuthScreensTest, RecoveryRefusalsShowAndGoingBackDropsTheCode) {
+  AppRig app(*standin, {});
+  auto& ui = app.ui;
+  awaitLogin(app);
+  ui.click("forgotPasswordLink");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("forgotPasswordScreen"); }));
+  ui.click("recoveryNext");
+  EXPECT_EQ(ui.text("recoveryEmailError"), "Required");
+  ui.paste("recoveryEmailInput", "nobody@corvantix.test");
+  ui.paste("recoveryServiceCodeInput", "DEMO");
+  ui.click("recoveryNext");
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui.text("messageBarText") == QStringLiteral("We can't find a user with that email address."); },
+      10000))
+      << ui.text("messageBarText").toStdString();
+  EXPECT_EQ(ui.text("recoveryTitle"), "Forgot Password");
+
+  ui.paste("recoveryEmailInput", "demo@corvantix.test");
+  ui.click("recoveryNext");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Verification code"; }, 10000));
+  ui.paste("otpInput", "000000");
+  ui.click("recoveryVerify");
+  ASSERT_TRUE(
+      UiDriver::waitFor([&] { return ui.text("messageBarText") == QStringLiteral("The code is invalid."); }, 10000));
+  ui.paste("otpInput", standin->lastRecoveryCode());
+  ui.click("recoveryVerify");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Reset Password"; }, 10000));
+  ui.click("recoveryBack");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Verification code"; }));
+  EXPECT_EQ(ui.text("otpInput"), QString()) << "the code field is emptied";
+  EXPECT_EQ(ui.text("recoveryResend"), "Resend the code");
+  EXPECT_TRUE(ui.item("recoveryResend")->isEnabled());
+  ui.click("recoveryBack");
+  ui.click("recoveryBack");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.exists("forgotPasswordScreen"); }));
+  EXPECT_EQ(ui.text("loginEmailInput"), QString()) << "closing without the confirmation returns nothing";
+  EXPECT_EQ(app.scope->forgotPassword()->state().step, ForgotPasswordStep::request) << "the page reset the flow";
+}
+
+}  // namespace
+}  // namespace corvantix
