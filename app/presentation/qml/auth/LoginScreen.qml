@@ -80,8 +80,8 @@ Rectangle {
             id: form
             width: Math.min(ScreenScale.px(360), formPanel.width - ScreenScale.px(48))
             anchors.centerIn: parent
-            spacing: ScreenScale.px(6)
-            scale: Math.min(1, (formPanel.height - ScreenScale.px(16)) / Math.max(1, implicitHeight))
+            spacing: ScreenScale.px(4)
+            scale: Math.min(1, (formPanel.height - ScreenScale.px(20)) / Math.max(1, implicitHeight))
 
             AuthLabel { text: "Email" }
             AuthField {
@@ -156,5 +156,10 @@ Rectangle {
         }
     }
 
-    MessageBar { id: messageBar }
+    // Messages float over the lower edge of the brand panel, where they
+    // never cover a field or the button.
+    Item {
+        anchors.fill: brand
+        MessageBar { id: messageBar }
+    }
 }

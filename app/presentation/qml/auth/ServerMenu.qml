@@ -13,6 +13,14 @@ Menu {
     x: (parent ? parent.width - width : 0) / 2
     y: ScreenScale.px(60)
     modal: true
+    padding: ScreenScale.px(6)
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle {
+        implicitWidth: ScreenScale.px(180)
+        radius: ScreenScale.px(10)
+        color: Theme.white
+        border.color: Theme.divider
+    }
     onClosed: AppScope.navigator.finish(routeId, undefined)
     readonly property var entries: [
         { key: "production", label: "Production" },
@@ -24,12 +32,22 @@ Menu {
     Repeater {
         model: menu.entries
         MenuItem {
+            id: entry
             required property var modelData
             objectName: "server_" + modelData.key
             text: modelData.label
-            font.family: Theme.fontFamily
-            font.pixelSize: ScreenScale.px(13)
+            implicitHeight: ScreenScale.px(32)
             onTriggered: AppScope.navigator.finish(menu.routeId, modelData.key)
+            contentItem: AppText {
+                text: entry.text
+                size: 13
+                leftPadding: ScreenScale.px(6)
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                radius: ScreenScale.px(6)
+                color: entry.highlighted ? Theme.brandTint : "transparent"
+            }
         }
     }
 }

@@ -16,7 +16,7 @@ Column {
     property bool obscured: true
     property string accessibleName: ""
     signal accepted()
-    spacing: ScreenScale.px(3)
+    spacing: ScreenScale.px(2)
 
     function forceFocus() { input.forceActiveFocus() }
 
@@ -24,7 +24,7 @@ Column {
         id: input
         objectName: field.objectName + "Input"
         width: parent.width
-        height: ScreenScale.px(40)
+        height: ScreenScale.px(34)
         font.family: Theme.fontFamily
         font.pixelSize: ScreenScale.px(AuthFormStyles.hintSize)
         color: Theme.textPrimary

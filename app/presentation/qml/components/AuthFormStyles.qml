@@ -12,6 +12,6 @@ QtObject {
     readonly property real errorSize: 11
     readonly property real restBorderWidth: 1
     readonly property real focusBorderWidth: 1.5
-    readonly property real submitHeight: 44
+    readonly property real submitHeight: 40
     readonly property real submitTextSize: 15
 }

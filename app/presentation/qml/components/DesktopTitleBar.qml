@@ -45,11 +45,13 @@ Rectangle {
             }
         }
     }
-    Row {
+    Item {
         id: trailingHolder
         anchors.right: buttons.left
         anchors.rightMargin: ScreenScale.px(4)
-        anchors.verticalCenter: parent.verticalCenter
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: childrenRect.width
     }
     Row {
         id: buttons

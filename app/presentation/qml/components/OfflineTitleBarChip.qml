@@ -8,6 +8,7 @@ Rectangle {
     objectName: "offlineChip"
     readonly property bool offline: AppScope.connectivity.state.offline
     visible: offline
+    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     width: offline ? row.implicitWidth + ScreenScale.px(16) : 0
     height: ScreenScale.px(20)
     radius: height / 2

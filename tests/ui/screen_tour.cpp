@@ -1,0 +1,176 @@
+// Renders every screen and dialog of the application in its important states,
+// with the stand-in's data, into PNG files at 1×: `screen_tour OUTPUT_DIR`.
+#include "app_rig.h"
+#include "core/network/network_status_reporter.h"
+#include "presentation/app_navigator.h"
+#include "presentation/blocs/auth_cubit.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+using namespace corvantix;
+using testing::AppRig;
+using testing::StandinProcess;
+using testing::UiDriver;
+
+namespace {
+
+QString g_dir;
+int g_failures = 0;
+
+void shoot(AppRig& app, const QString& name) {
+  app.ui.settle();
+  UiDriver::wait(350);  // fades and slides come to rest
+  app.ui.settle();
+  const QImage image = app.window.grabWindow();
+  const QString path = QDir(g_dir).filePath(name + QStringLiteral(".png"));
+  if (image.isNull() || !image.save(path)) {
+    std::fprintf(stderr, "screen tour: could not write %s\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+}
+
+bool expect(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "screen tour: %s did not happen\n", what);
+    ++g_failures;
+  }
+  return ok;
+}
+
+void signedOutScreens(StandinProcess& standin) {
+  AppRig app(standin, {});
+  auto& ui = app.ui;
+  expect(UiDriver::waitFor([&] { return ui.shown("loginScreen") && app.windowSize() == QSize(600, 560); }),
+         "login layout");
+  shoot(app, "login");
+  ui.click("signInButton");
+  shoot(app, "login_required");
+
+  ui.paste("loginEmailInput", "demo@corvantix.test");
+  ui.paste("loginPasswordInput", "wrong-password");
+  ui.paste("loginServiceCodeInput", "DEMO");
+  ui.click("signInButton");
+  expect(UiDriver::waitFor([&] { return ui.shown("messageBar"); }, 10000), "refusal message");
+  shoot(app, "login_refused");
+
+  standin.control({{"delay_ms", 3000}});
+  ui.click("signInButton");
+  expect(UiDriver::waitFor([&] { return ui.shown("signInButtonSpinner"); }), "spinner");
+  shoot(app, "login_loading");
+  expect(UiDriver::waitFor([&] { return !app.scope->auth()->state().isLoading(); }, 10000), "end of loading");
+  standin.control({{"delay_ms", 0}});
+
+  for (int i = 0; i < 4; ++i) ui.click("brandLogo");
+  ui.press("brandLogo", 900);
+  expect(UiDriver::waitFor([&] { return ui.shown("serverMenu"); }), "server menu");
+  shoot(app, "login_server_menu");
+  ui.click("server_production");
+  expect(UiDriver::waitFor([&] { return ui.text("messageBarText") == QStringLiteral("Server: production"); }),
+         "server message");
+  // The menu stored the build's production address; the tour keeps talking to its stand-in.
+  app.preferences->setString(QStringLiteral("attendance_api_base_url"), standin.baseUrl());
+  shoot(app, "login_server_chosen");
+
+  ui.paste("loginEmailInput", "sam@corvantix.test");
+  ui.click("forgotPasswordLink");
+  expect(UiDriver::waitFor([&] { return ui.shown("forgotPasswordScreen"); }), "recovery page");
+  ui.paste("recoveryServiceCodeInput", "");
+  ui.click("recoveryNext");
+  shoot(app, "recovery_request_required");
+  ui.paste("recoveryServiceCodeInput", "NOPE");
+  ui.click("recoveryNext");
+  expect(UiDriver::waitFor([&] { return ui.shown("messageBar"); }, 10000), "recovery refusal");
+  shoot(app, "recovery_request_refused");
+  ui.paste("recoveryServiceCodeInput", "DEMO");
+  ui.click("messageBarText");
+  ui.click("recoveryNext");
+  expect(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == QStringLiteral("Verification code"); }, 10000),
+         "verify step");
+  ui.paste("otpInput", "1234");
+  shoot(app, "recovery_verify");
+  ui.paste("otpInput", standin.lastRecoveryCode());
+  ui.click("recoveryVerify");
+  expect(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == QStringLiteral("Reset Password"); }, 10000),
+         "reset step");
+  ui.paste("recoveryNewPasswordInput", "weakpass");
+  shoot(app, "recovery_reset_requirements");
+  ui.paste("recoveryNewPasswordInput", "Sam-Pass3!");
+  ui.paste("recoveryConfirmationInput", "Sam-Pass3?");
+  ui.submit("recoveryConfirmationInput");
+  shoot(app, "recovery_reset_mismatch");
+  ui.paste("recoveryConfirmationInput", "Sam-Pass3!");
+  ui.submit("recoveryConfirmationInput");
+  expect(UiDriver::waitFor([&] { return ui.shown("recoveryReturn"); }, 10000), "success step");
+  shoot(app, "recovery_success");
+  ui.click("recoveryReturn");
+  expect(UiDriver::waitFor([&] { return !ui.exists("forgotPasswordScreen"); }), "back to login");
+  shoot(app, "login_after_recovery");
+}
+
+void signedInScreens(StandinProcess& standin) {
+  AppRig app(standin, {.signedIn = true});
+  auto& ui = app.ui;
+  expect(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }),
+         "compact dashboard");
+  shoot(app, "home_attendance");
+  ui.click("navActivity");
+  expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(600, 560); }), "large dashboard");
+  shoot(app, "home_activity");
+  ui.click("navAttendance");
+  expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact again");
+
+  standin.stop();        // a refresh that reaches the service would bring it back online
+  UiDriver::wait(2500);  // requests already under way end first
+  NetworkStatusReporter::instance().reportUnreachable();
+  expect(UiDriver::waitFor([&] { return ui.shown("offlineChip"); }), "offline chip");
+  shoot(app, "home_offline_chip");
+  expect(ui.shown("offlineChip"), "offline chip kept");
+  standin.start();
+  NetworkStatusReporter::instance().reportReachable();
+
+  ui.click("navLogout");
+  expect(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }), "log-out confirmation");
+  shoot(app, "home_logout_confirm");
+  ui.click("logoutCancel");
+  app.scope->navigator()->request(QStringLiteral("logoutProgress"));
+  expect(UiDriver::waitFor([&] { return ui.shown("logoutProgressDialog"); }), "log-out progress");
+  shoot(app, "home_logout_progress");
+  app.scope->navigator()->dismissAll();
+
+  // The offline panel the attendance and activity screens show, on its own.
+  QQmlComponent component(&app.engine);
+  component.setData(
+      "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background; OfflineView { anchors.fill: parent; "
+      "message: \"Couldn't reach the server. Please check your internet connection and try again.\" } }",
+      QUrl(QStringLiteral("qrc:/tour/OfflinePanel.qml")));
+  auto* panel = qobject_cast<QQuickItem*>(component.create());
+  if (expect(panel != nullptr, "offline panel")) {
+    panel->setParentItem(app.window.contentItem());
+    panel->setPosition(QPointF(60 * 1.0, 32));
+    panel->setSize(QSizeF(app.window.width() - 60, app.window.height() - 32));
+    shoot(app, "offline_view");
+    delete panel;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
+  QDir().mkpath(g_dir);
+  StandinProcess standin;
+  signedOutScreens(standin);
+  signedInScreens(standin);
+  return g_failures == 0 ? 0 : 1;
+}
