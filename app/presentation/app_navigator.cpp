@@ -75,7 +75,8 @@ QCoro::Task<QVariant> AppNavigator::open(QString route, QVariantMap properties) 
   const int id = nextId_;
   awaited_.insert(id);
   request(route, properties);
-  QVariant result = co_await Awaiter{*this, id, {}};
+  Awaiter closed{*this, id, {}};
+  QVariant result = co_await closed;
   awaited_.erase(id);
   co_return result;
 }

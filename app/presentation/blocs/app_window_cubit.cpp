@@ -63,11 +63,13 @@ QCoro::Task<> AppWindowCubit::restoreDashboardForUnscheduledShift() {
 QCoro::Task<> AppWindowCubit::enterFloatingOverlay() {
   if (state().isFloating()) co_return;
   QPointer<AppWindowCubit> self(this);
-  co_await service_.enterFloatingOverlay([self] {
+  // A named callback: g++ 12 destroys a lambda temporary inside co_await twice.
+  std::function<void()> entered = [self] {
     if (self && !self->isClosed()) {
       self->emitState(self->state().copyWith(AppWindowMode::floatingOverlay, std::nullopt, true));
     }
-  });
+  };
+  co_await service_.enterFloatingOverlay(std::move(entered));
 }
 
 QCoro::Task<> AppWindowCubit::ensureLargeDashboard() {
