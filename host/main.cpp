@@ -17,6 +17,7 @@
 #include <QSGRendererInterface>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -46,6 +47,20 @@ int main(int argc, char* argv[]) {
           std::fflush(stdout);
         },
         Qt::SingleShotConnection);
+  }
+
+  if (qEnvironmentVariableIsSet("CORVANTIX_REPORT_FRAMES")) {
+    // Each frame's work on the GUI thread, from the animation step to the
+    // swap: what a user waits for after a click.
+    auto started = std::make_shared<qint64>(0);
+    QObject::connect(
+        &window, &QQuickWindow::afterAnimating, &window,
+        [started]() { *started = QDateTime::currentMSecsSinceEpoch(); }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [started]() {
+      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      std::printf("frame-ms %lld at %lld\n", static_cast<long long>(now - *started), static_cast<long long>(now));
+      std::fflush(stdout);
+    });
   }
 
   QLibrary appLibrary(

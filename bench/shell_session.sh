@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Signs in through the real window with xdotool, visits the four tabs of the
+# main window, and reports the longest frame while switching tabs and the
+# resident memory of the signed-in main window.
+# Usage: scripts/with-xvfb.sh bench/shell_session.sh [build-dir] [rounds]
+set -euo pipefail
+build_dir=${1:-build}
+rounds=${2:-5}
+app="$build_dir/bin/corvantix-tracker"
+
+home=$(mktemp -d)
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${standin_pid:-}" ] && kill "$standin_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
+mkdir -p "$TMPDIR"
+
+# The build's default backend: the stand-in on its usual port.
+"$build_dir/bin/attendance-standin" --port 47820 --db "$home/standin.db" --seed >"$home/standin.out" 2>"$home/standin.log" &
+standin_pid=$!
+sleep 0.3
+
+CORVANTIX_REPORT_FRAMES=1 "$app" >"$home/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 1 200); do
+  window=$(xdotool search --onlyvisible --name '^Corvantix Tracker$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "no window" >&2; exit 1; }
+
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
+wait_size() {
+  for _ in $(seq 1 200); do
+    read -r _ _ w h <<<"$(geometry)"
+    [ "$w" = "$1" ] && [ "$h" = "$2" ] && return 0
+    sleep 0.05
+  done
+  echo "window never became $1x$2" >&2
+  return 1
+}
+
+wait_size 600 560
+sleep 0.5
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# The e-mail field has the focus; Tab moves on (the password's eye takes a stop).
+xdotool type --delay 5 'demo@corvantix.test'
+xdotool key Tab
+xdotool type --delay 5 'Demo-Pass1!'
+xdotool key Tab Tab
+xdotool type --delay 5 'DEMO'
+xdotool key Return
+wait_size 500 392
+sleep 2
+
+click_tab() {  # index 0..3: the side navigation's entries
+  read -r x y w _ <<<"$(geometry)"
+  local s
+  s=$(awk -v w="$w" 'BEGIN {print w / 500}')
+  local cx cy
+  cx=$(awk -v x="$x" -v s="$s" 'BEGIN {printf "%d", x + 30 * s}')
+  cy=$(awk -v y="$y" -v s="$s" -v i="$1" 'BEGIN {printf "%d", y + (117 + 48 * i) * s}')
+  xdotool mousemove "$cx" "$cy" click 1
+}
+
+marker=$(wc -l <"$home/app.log")
+for _ in $(seq 1 "$rounds"); do
+  click_tab 1; wait_size 600 560; sleep 0.4
+  click_tab 2; sleep 0.4
+  click_tab 3; sleep 0.4
+  click_tab 0; wait_size 500 392; sleep 0.4
+done
+longest=$(tail -n +"$((marker + 1))" "$home/app.log" | awk '/^frame-ms/ {if ($2 > m) m = $2; n++} END {print m + 0, n + 0}')
+sleep 3
+rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
+hwm_kb=$(awk '/VmHWM/ {print $2}' "/proc/$app_pid/status")
+read -r max frames <<<"$longest"
+echo "tab switches: $((rounds * 4)), frames drawn: $frames, longest frame: ${max} ms"
+echo "signed-in main window RSS: $((rss_kb / 1024)) MiB (peak $((hwm_kb / 1024)) MiB)"
