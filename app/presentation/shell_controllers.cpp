@@ -9,6 +9,7 @@
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -166,6 +167,21 @@ QCoro::Task<> AppRootShellController::runIdlePrompt() {
   properties.insert(QStringLiteral("secondsRemaining"), state.idlePromptSecondsRemaining);
   properties.insert(QStringLiteral("systemIdleSeconds"), static_cast<qint64>(state.systemIdleTime.count()));
   co_await AppNavigator::instance().open(QStringLiteral("idlePrompt"), properties);
+}
+
+// ---- ResumeSpotlightDismisser ----
+
+void ResumeSpotlightDismisser::componentComplete() {
+  scope_ = scopeOf(this);
+  if (scope_ != nullptr) scope_->window().installEventFilter(this);
+}
+
+bool ResumeSpotlightDismisser::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin ||
+      event->type() == QEvent::TabletPress) {
+    scope_->appWindow()->pointerPressed();
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 // ---- HomeShellController ----

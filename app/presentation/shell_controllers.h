@@ -66,6 +66,26 @@ class AppRootShellController : public QObject, public QQmlParserStatus {
   std::shared_ptr<bool> mounted_ = std::make_shared<bool>(true);
 };
 
+// Watches every pointer press in the window (the press still reaches its
+// target) and drops the hold on top that the window takes after the system
+// resumes.
+class ResumeSpotlightDismisser : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+
+ public:
+  explicit ResumeSpotlightDismisser(QObject* parent = nullptr) : QObject(parent) {}
+  void classBegin() override {}
+  void componentComplete() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  AppScope* scope_ = nullptr;
+};
+
 // The signed-in main window: tab selection with window sizing, the version
 // label, reconnection, minimise/close and the log-out flow.
 class HomeShellController : public QObject, public QQmlParserStatus {

@@ -3,6 +3,7 @@
 #include "app_rig.h"
 #include "core/idle/idle_prompt_config.h"
 #include "core/network/attendance_api_config.h"
+#include "core/network/network_status_reporter.h"
 #include "core/settings/testing_server_flag.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
@@ -174,6 +175,61 @@ TEST_F(AuthScreensTest, AStoredLoginOpensTheShellAndSignOutWithADialogOpenCloses
   EXPECT_TRUE(UiDriver::waitFor([&] { return !ui.exists("logoutConfirmDialog"); }));
   EXPECT_EQ(AppNavigator::instance().depth(), 0);
   EXPECT_TRUE(UiDriver::waitFor([&] { return !attendance->state().model.has_value(); })) << "attendance was reset";
+}
+
+TEST_F(AuthScreensTest, MinimizeFollowsTheMiniTrackerModeAndReconnectionReloadsOnce) {
+  AppRig app(*standin, {.signedIn = true});
+  auto& ui = app.ui;
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
+
+  // Mode "visible" (the default): the window becomes the floating strip.
+  ui.click("titleBarMinimize");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("floatingTrackerShell"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return app.windowSize() == QSize(240, 48); }));
+  testing::runToCompletion(app.scope->appWindow()->restoreDashboard());
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
+  EXPECT_EQ(ui.item("homeShell")->property("controller").value<QObject*>()->property("selectedTab"), 0)
+      << "a new main window starts at Attendance";
+
+  // Mode "hidden" with no tray to hide into: minimised, still reachable.
+  testing::runToCompletion(app.scope->settings()->setMiniTrackerMode(MiniTrackerMode::hidden));
+  ui.click("titleBarMinimize");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return app.window.windowStates() & Qt::WindowMinimized; }));
+  EXPECT_TRUE(ui.shown("homeShell"));
+  app.window.showNormal();
+
+  // Back online: one attendance refresh; the Shots screen reloads only while shown.
+  QObject* shell = ui.item("homeShell")->property("controller").value<QObject*>();
+  QSignalSpy shotReloads(shell, SIGNAL(shotsReloadRequested()));
+  const auto homeLoads = [] {
+    return QString::fromUtf8(standin->log()).count(QStringLiteral("GET /production/api/application/home"));
+  };
+  for (const bool onShots : {false, true}) {
+    if (onShots) ui.click("navShots");
+    UiDriver::wait(300);
+    const int before = homeLoads();
+    shotReloads.clear();
+    NetworkStatusReporter::instance().reportUnreachable();
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("offlineChip"); }));
+    NetworkStatusReporter::instance().reportReachable();
+    ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.shown("offlineChip"); }));
+    EXPECT_TRUE(UiDriver::waitFor([&] { return homeLoads() == before + 1; })) << "one attendance refresh";
+    UiDriver::wait(300);
+    EXPECT_EQ(homeLoads(), before + 1);
+    EXPECT_EQ(shotReloads.size(), onShots ? 1 : 0) << onShots;
+  }
+}
+
+TEST_F(AuthScreensTest, APressAnywhereDropsTheHoldOnTopAfterAResume) {
+  AppRig app(*standin, {.signedIn = true});
+  auto& ui = app.ui;
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
+  testing::runToCompletion(app.scope->appWindow()->surfaceAfterSystemResume());
+  EXPECT_TRUE(app.window.flags() & Qt::WindowStaysOnTopHint);
+  QSignalSpy tabs(ui.item("homeShell")->property("controller").value<QObject*>(), SIGNAL(selectedTabChanged()));
+  ui.click("navActivity");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !(app.window.flags() & Qt::WindowStaysOnTopHint); }));
+  EXPECT_EQ(tabs.size(), 1) << "the press still reached the tab";
 }
 
 TEST_F(AuthScreensTest, TheEnvironmentMenuOpensForTheGestureAndTestingShortensIdleAtOnce) {

@@ -9,13 +9,8 @@ Item {
 
     AppRootShellController { id: controller }
 
-    // Any press anywhere drops the hold on top taken after a system resume;
-    // the press still reaches its target.
-    TapHandler {
-        gesturePolicy: TapHandler.DragThreshold
-        grabPermissions: PointerHandler.TakeOverForbidden
-        onPressedChanged: if (pressed) AppScope.appWindow.pointerPressed()
-    }
+    // Any press anywhere drops the hold on top taken after a system resume.
+    ResumeSpotlightDismisser {}
 
     Loader {
         id: screenLoader
