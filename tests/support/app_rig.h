@@ -65,6 +65,9 @@ class AppRig {
   }
   ~AppRig() {
     root.reset();  // views first: they follow the state machines
+    // The host's answers still on their way land while the services that
+    // wait for them exist (the channel outlives every rig).
+    UiDriver::wait(150);
     scope.reset();
   }
 

@@ -335,14 +335,23 @@ QCoro::Task<> WindowManagerService::exitFullScreen() {
 QCoro::Task<> WindowManagerService::pinPromptToFront() {
   return chained([this]() -> QCoro::Task<> {
     promptPinned_ = true;
-    if (window_.isMinimized()) window_.restore();
-    window_.show();
-    window_.setAlwaysOnTop(true);
-    co_await foreground_.setAboveSystemBars(true);
-    window_.focus();
-    co_await foreground_.activate();
-    refreshChrome();
+    co_await holdOnTop();
   });
+}
+
+QCoro::Task<> WindowManagerService::holdOnTop() {
+  if (window_.isMinimized()) window_.restore();
+  window_.show();
+  window_.setAlwaysOnTop(true);
+  co_await foreground_.setAboveSystemBars(true);
+  window_.focus();
+  co_await foreground_.activate();
+  refreshChrome();
+}
+
+QCoro::Task<> WindowManagerService::releaseOnTop() {
+  window_.setAlwaysOnTop(false);
+  co_await foreground_.setAboveSystemBars(false);
 }
 
 QCoro::Task<> WindowManagerService::dropSpotlight() {
@@ -356,9 +365,7 @@ QCoro::Task<> WindowManagerService::unpinPrompt() {
     if (!promptPinned_) co_return;
     promptPinned_ = false;
     co_await dropSpotlight();
-    if (floating_) co_return;
-    window_.setAlwaysOnTop(false);
-    co_await foreground_.setAboveSystemBars(false);
+    if (!floating_) co_await releaseOnTop();
   });
 }
 
@@ -369,13 +376,7 @@ QCoro::Task<> WindowManagerService::pinResumeSpotlight() {
     spotlightTimer_ = scheduler_.singleShot(kSpotlightHold, [this] {
       runDetached(releaseResumeSpotlight(), lcWindow(), QStringLiteral("resume spotlight expiry"));
     });
-    if (window_.isMinimized()) window_.restore();
-    window_.show();
-    window_.setAlwaysOnTop(true);
-    co_await foreground_.setAboveSystemBars(true);
-    window_.focus();
-    co_await foreground_.activate();
-    refreshChrome();
+    co_await holdOnTop();
   });
 }
 
@@ -383,9 +384,7 @@ QCoro::Task<> WindowManagerService::releaseResumeSpotlight() {
   return chained([this]() -> QCoro::Task<> {
     if (!spotlightHeld_) co_return;
     co_await dropSpotlight();
-    if (promptPinned_ || floating_) co_return;
-    window_.setAlwaysOnTop(false);
-    co_await foreground_.setAboveSystemBars(false);
+    if (!promptPinned_ && !floating_) co_await releaseOnTop();
   });
 }
 

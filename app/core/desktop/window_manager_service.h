@@ -113,6 +113,9 @@ class WindowManagerService : public QObject {
   [[nodiscard]] std::optional<QPointF> savedFloatingPosition();
   QCoro::Task<> settle();
   QCoro::Task<> dropSpotlight();
+  // Restored, shown, above everything including the system's bars, focused.
+  QCoro::Task<> holdOnTop();
+  QCoro::Task<> releaseOnTop();
 
   WindowManager& window_;
   PreferencesStore& preferences_;

@@ -102,6 +102,33 @@ void ForgotPasswordCubit::goBack() {
   }
 }
 
+quint64 ForgotPasswordCubit::beginLoading() {
+  update([](ForgotPasswordState& n) {
+    n.isLoading = true;
+    n.error.reset();
+  });
+  return generation_;
+}
+
+QCoro::Task<bool> ForgotPasswordCubit::finish(QCoro::Task<> request, quint64 generation, bool resendOnFailure) {
+  std::exception_ptr failure;
+  try {
+    co_await std::move(request);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (generation != generation_) co_return false;  // the user went back or left meanwhile
+  if (failure) {
+    update([&](ForgotPasswordState& n) {
+      n.isLoading = false;
+      if (resendOnFailure) n.resendSecondsLeft = 0;
+      n.error = authFailureMessage(failure);
+    });
+    co_return false;
+  }
+  co_return true;
+}
+
 QCoro::Task<> ForgotPasswordCubit::requestCode(QString email, QString serviceCode) {
   if (state().step != ForgotPasswordStep::request || state().isLoading) co_return;
   email = email.trimmed();
@@ -109,24 +136,10 @@ QCoro::Task<> ForgotPasswordCubit::requestCode(QString email, QString serviceCod
   update([&](ForgotPasswordState& n) {
     n.email = email;
     n.serviceCode = serviceCode;
-    n.isLoading = true;
-    n.error.reset();
   });
-  const quint64 generation = generation_;
-  std::exception_ptr failure;
-  try {
-    co_await service_.forgotPassword(baseUrl(), email, serviceCode);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (generation != generation_) co_return;
-  if (failure) {
-    update([&](ForgotPasswordState& n) {
-      n.isLoading = false;
-      n.error = authFailureMessage(failure);
-    });
-    co_return;
-  }
+  const quint64 generation = beginLoading();
+  QCoro::Task<> request = service_.forgotPassword(baseUrl(), email, serviceCode);
+  if (!co_await finish(std::move(request), generation)) co_return;
   update([](ForgotPasswordState& n) {
     n.step = ForgotPasswordStep::verify;
     n.resendSecondsLeft = kResendSeconds;
@@ -152,26 +165,9 @@ void ForgotPasswordCubit::countdownTick() {
 
 QCoro::Task<> ForgotPasswordCubit::verifyOtp(QString code) {
   if (state().step != ForgotPasswordStep::verify || state().isLoading) co_return;
-  update([](ForgotPasswordState& n) {
-    n.isLoading = true;
-    n.error.reset();
-  });
-  const quint64 generation = generation_;
-  const ForgotPasswordState at = state();
-  std::exception_ptr failure;
-  try {
-    co_await service_.verifyOtp(baseUrl(), at.email, code, at.serviceCode);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (generation != generation_) co_return;
-  if (failure) {
-    update([&](ForgotPasswordState& n) {
-      n.isLoading = false;
-      n.error = authFailureMessage(failure);
-    });
-    co_return;
-  }
+  const quint64 generation = beginLoading();
+  QCoro::Task<> request = service_.verifyOtp(baseUrl(), state().email, code, state().serviceCode);
+  if (!co_await finish(std::move(request), generation)) co_return;
   stopCountdown();
   update([&](ForgotPasswordState& n) {
     n.step = ForgotPasswordStep::reset;
@@ -182,27 +178,9 @@ QCoro::Task<> ForgotPasswordCubit::verifyOtp(QString code) {
 
 QCoro::Task<> ForgotPasswordCubit::resendCode() {
   if (state().step != ForgotPasswordStep::verify || state().isLoading || state().resendSecondsLeft != 0) co_return;
-  update([](ForgotPasswordState& n) {
-    n.isLoading = true;
-    n.error.reset();
-  });
-  const quint64 generation = generation_;
-  const ForgotPasswordState at = state();
-  std::exception_ptr failure;
-  try {
-    co_await service_.forgotPassword(baseUrl(), at.email, at.serviceCode);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (generation != generation_) co_return;
-  if (failure) {
-    update([&](ForgotPasswordState& n) {
-      n.isLoading = false;
-      n.resendSecondsLeft = 0;
-      n.error = authFailureMessage(failure);
-    });
-    co_return;
-  }
+  const quint64 generation = beginLoading();
+  QCoro::Task<> request = service_.forgotPassword(baseUrl(), state().email, state().serviceCode);
+  if (!co_await finish(std::move(request), generation, true)) co_return;
   update([](ForgotPasswordState& n) {
     n.isLoading = false;
     n.resendSecondsLeft = kResendSeconds;
@@ -212,26 +190,10 @@ QCoro::Task<> ForgotPasswordCubit::resendCode() {
 
 QCoro::Task<> ForgotPasswordCubit::resetPassword(QString confirmation, QString password) {
   if (state().step != ForgotPasswordStep::reset || state().isLoading) co_return;
-  update([](ForgotPasswordState& n) {
-    n.isLoading = true;
-    n.error.reset();
-  });
-  const quint64 generation = generation_;
-  const ForgotPasswordState at = state();
-  std::exception_ptr failure;
-  try {
-    co_await service_.resetPassword(baseUrl(), at.email, at.code, password, confirmation, at.serviceCode);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (generation != generation_) co_return;
-  if (failure) {
-    update([&](ForgotPasswordState& n) {
-      n.isLoading = false;
-      n.error = authFailureMessage(failure);
-    });
-    co_return;
-  }
+  const quint64 generation = beginLoading();
+  const ForgotPasswordState& at = state();
+  QCoro::Task<> request = service_.resetPassword(baseUrl(), at.email, at.code, password, confirmation, at.serviceCode);
+  if (!co_await finish(std::move(request), generation)) co_return;
   update([](ForgotPasswordState& n) {
     n.step = ForgotPasswordStep::success;
     n.isLoading = false;

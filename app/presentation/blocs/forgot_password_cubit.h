@@ -93,6 +93,12 @@ class ForgotPasswordCubit final : public Cubit<ForgotPasswordState> {
 
  private:
   [[nodiscard]] QString baseUrl() const;
+  // Marks the step loading with no error; returns the generation it runs in.
+  quint64 beginLoading();
+  // Waits for `request`; true when it succeeded and is still current. A
+  // failure leaves the step with its message (and, for a resend, the resend
+  // offered again at once).
+  QCoro::Task<bool> finish(QCoro::Task<> request, quint64 generation, bool resendOnFailure = false);
   void startCountdown();
   void countdownTick();
   void stopCountdown() { countdown_.reset(); }
