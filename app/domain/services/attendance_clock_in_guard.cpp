@@ -25,7 +25,11 @@ QCoro::Task<bool> AttendanceClockInGuardImpl::ensureClockedIn() {
                           orchestrator.pauseReason() == PauseReason::userBreak;
     const bool ownClockOut = status == AttendanceStatus::clockedOut && orchestrator.isClosingClockOut();
     if (ownBreak || ownClockOut) co_return true;
-    if (orchestrator.currentSession()) co_await orchestrator.stopSession();
+    // Clocked out on the server (elsewhere, or the user's own clock-out whose
+    // reload has not reached the bridge yet): the session ends as a
+    // clock-out, so its closing batch carries the last stretch and goes out
+    // once; this call itself sends nothing.
+    if (orchestrator.currentSession()) co_await orchestrator.stopSession(status == AttendanceStatus::clockedOut);
     emit serverStatusObserved(status);
     co_return false;
   } catch (const std::exception& e) {

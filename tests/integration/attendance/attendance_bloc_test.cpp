@@ -362,6 +362,24 @@ TEST_F(AttendanceFlowTest, AServiceThatSaysOnBreakWhenABatchIsDueStopsTrackingAn
   EXPECT_EQ(rig.engine.uploads.sent.size(), sent) << "nothing is sent";
 }
 
+TEST_F(AttendanceFlowTest, AServiceThatSaysClockedOutWhenABatchIsDueEndsTheSessionAsAClockOutOnce) {
+  clockIn();
+  rig.engine.run(seconds(10), [this] { rig.engine.desktop.type(); });
+  // Clocked out elsewhere; the next check before a batch hears it before the
+  // attendance reload reaches the bridge.
+  runToCompletion(api.clockOut(std::nullopt, std::nullopt, std::nullopt, false, std::nullopt));
+  const std::size_t sent = rig.engine.uploads.sent.size();
+  runDetached(rig.engine.orchestrator.flushActivityBatch(), lcActivity(), "test");
+  waitFor([this] { return !session() && state().status() == AttendanceStatus::clockedOut; }, "the stop and the reload");
+  waitFor([&] { return rig.engine.uploads.sent.size() > sent; }, "the closing batch");
+  testing::pumpUntil([] { return false; }, 300);  // no second one follows
+  EXPECT_EQ(statesSent().count("clock_out"), 1) << "the closing batch goes out once";
+  qint64 tracked = 0;
+  for (std::size_t i = sent; i < rig.engine.uploads.sent.size(); ++i)
+    tracked += rig.engine.uploads.sent[i].trackedSeconds;
+  EXPECT_GE(tracked, 10) << "the last stretch reached the server";
+}
+
 TEST_F(AttendanceFlowTest, OfflineTheGuardLetsTrackingGoOnAndBatchesQueue) {
   clockIn();
   rig.engine.run(seconds(10), [this] { rig.engine.desktop.type(); });
