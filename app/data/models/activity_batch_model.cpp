@@ -1,5 +1,7 @@
 #include "data/models/activity_batch_model.h"
 
+#include "core/util/bounded_json.h"
+
 namespace corvantix {
 
 using nlohmann::ordered_json;
@@ -94,7 +96,7 @@ ActivityBatchPayload ActivityBatchModel::toPayload() const {
   payload.keyboardSeconds = keyboardActiveSeconds;
   ordered_json extras = ordered_json::object();
   if (extrasJson && !extrasJson->isEmpty()) {
-    extras = ordered_json::parse(extrasJson->toStdString(), nullptr, /*allow_exceptions=*/false);
+    extras = parseBoundedJson(extrasJson->toStdString());
     if (!extras.is_object()) extras = ordered_json::object();
   }
   payload.intervalSamples = readList<ActivityIntervalSample>(extras, "interval_samples");

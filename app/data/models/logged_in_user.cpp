@@ -1,5 +1,7 @@
 #include "data/models/logged_in_user.h"
 
+#include "core/util/bounded_json.h"
+
 #include <QStringList>
 
 namespace corvantix {
@@ -76,7 +78,7 @@ std::optional<LoggedInUser> LoggedInUser::fromJson(const ordered_json& json) {
 }
 
 std::optional<LoggedInUser> LoggedInUser::fromJsonText(const QString& text) {
-  return fromJson(ordered_json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false));
+  return fromJson(parseBoundedJson(text.toStdString()));
 }
 
 }  // namespace corvantix

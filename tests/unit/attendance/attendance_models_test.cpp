@@ -1,6 +1,8 @@
 #include "core/errors/exceptions.h"
 #include "core/time/attendance_date_helper.h"
+#include "core/util/bounded_json.h"
 #include "core/validation/auth_validators.h"
+#include "data/datasources/remote/api_request.h"
 #include "data/models/attendance_home_model.h"
 #include "data/models/logged_in_user.h"
 #include "data/models/time_tracking_id_parser.h"
@@ -120,6 +122,34 @@ TEST(AuthValidatorsTest, PasswordRulesCodesAndTexts) {
   EXPECT_EQ(ForgotPasswordStrings::verifySubtitle("a@b.c"), "Please enter a 6-digit code sent to a@b.c");
   EXPECT_EQ(ForgotPasswordStrings::resendIn(42), "Resend the code in 42s");
   EXPECT_EQ(AttendanceDateHelper::formatClock(QDateTime(kToday, QTime(13, 5))), "01:05 PM");
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+// An answer nested `levels` deep under "data".
+QByteArray nested(int levels) {
+  return "{\"message\": \"ok\", \"data\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+}
+
+TEST(BoundedJsonTest, AnswersNestedBeyondTheLimitAreUnreadableNotACrash) {
+  const struct {
+    int levels;
+    bool readable;
+  } cases[] = {{1, true}, {kMaxJsonDepth - 1, true}, {kMaxJsonDepth, false}, {100'000, false}};
+  for (const auto& c : cases) {
+    const auto answer = answerObject(nested(c.levels));
+    EXPECT_EQ(answer.has_value(), c.readable) << c.levels;
+    if (answer) EXPECT_EQ(serverMessage(*answer), QStringLiteral("ok"));
+  }
+  // The stored login record goes through the same reader.
+  const QString deepUser =
+      QStringLiteral("{\"id\": 7, \"extra\": ") + QString(100'000, '[') + QString(100'000, ']') + "}";
+  EXPECT_FALSE(LoggedInUser::fromJsonText(deepUser).has_value());
+  EXPECT_TRUE(LoggedInUser::fromJsonText(R"({"id": 7, "extra": [[[]]]})").has_value());
 }
 
 }  // namespace

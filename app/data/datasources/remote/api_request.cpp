@@ -1,5 +1,7 @@
 #include "data/datasources/remote/api_request.h"
 
+#include "core/util/bounded_json.h"
+
 namespace corvantix {
 
 HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArray& method, QString path,
@@ -23,9 +25,10 @@ HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArra
 }
 
 std::optional<nlohmann::ordered_json> answerObject(const QByteArray& body) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json json = parseBoundedJson(body.toStdString());
   if (json.is_discarded()) return std::nullopt;
-  return json.is_object() ? json : nlohmann::ordered_json::object();
+  if (!json.is_object()) return nlohmann::ordered_json::object();
+  return std::move(json);
 }
 
 std::optional<QString> serverMessage(const nlohmann::ordered_json& root) {

@@ -2,6 +2,7 @@
 
 #include "core/async/run_detached.h"
 #include "core/errors/exceptions.h"
+#include "core/util/bounded_json.h"
 
 namespace corvantix {
 namespace {
@@ -11,8 +12,9 @@ using nlohmann::ordered_json;
 const QString kGeneric = QStringLiteral("An error occurred, please try again later");
 
 ordered_json parseObject(const QByteArray& body) {
-  ordered_json json = ordered_json::parse(body.toStdString(), nullptr, /*allow_exceptions=*/false);
-  return json.is_object() ? json : ordered_json(nullptr);
+  ordered_json json = parseBoundedJson(body.toStdString());
+  if (!json.is_object()) return ordered_json(nullptr);
+  return json;
 }
 
 std::optional<QString> textAt(const ordered_json& object, const char* key) {
