@@ -62,6 +62,8 @@ void AppRootShellController::componentComplete() {
     return;
   }
   connect(scope_->auth(), &StateMachineBase::stateChanged, this, &AppRootShellController::onAuthState);
+  // Seen from the start, so the first change of mode is handled as one.
+  lastWindowState_ = scope_->appWindow()->state();
   connect(scope_->appWindow(), &StateMachineBase::stateChanged, this, &AppRootShellController::onWindowState);
   TimerBloc* timer = scope_->timer();
   lastIdleDialog_ = timer->state().showIdleDialog;

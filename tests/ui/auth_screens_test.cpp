@@ -182,10 +182,15 @@ TEST_F(AuthScreensTest, MinimizeFollowsTheMiniTrackerModeAndReconnectionReloadsO
   auto& ui = app.ui;
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
 
-  // Mode "visible" (the default): the window becomes the floating strip.
-  ui.click("titleBarMinimize");
+  // Mode "visible" (the default): the window becomes the floating strip, and
+  // a dialog open in the main window closes with the change of mode.
+  ui.click("navLogout");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }));
+  app.scope->appWindow()->requestFloatingOverlay();
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("floatingTrackerShell"); }));
   EXPECT_TRUE(UiDriver::waitFor([&] { return app.windowSize() == QSize(240, 48); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !ui.exists("logoutConfirmDialog"); }));
+  EXPECT_EQ(AppNavigator::instance().depth(), 0);
   testing::runToCompletion(app.scope->appWindow()->restoreDashboard());
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
   EXPECT_EQ(ui.item("homeShell")->property("controller").value<QObject*>()->property("selectedTab"), 0)
