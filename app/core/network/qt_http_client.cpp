@@ -3,8 +3,13 @@
 #include "core/errors/exceptions.h"
 #include "core/network/desktop_proxy_factory.h"
 
+#include <QCoro/QCoroAbstractSocket>
 #include <QCoro/QCoroNetworkReply>
+#include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QTcpSocket>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -41,12 +46,30 @@ namespace {
   }
 }
 
+constexpr int kProbeLimitMs = 3000;
+
 }  // namespace
 
-QtHttpClient::QtHttpClient() {
+QtHttpClient::QtHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {
   manager_.setProxyFactory(new DesktopProxyFactory());
   manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-  manager_.setTransferTimeout(kTimeoutMs);
+  manager_.setTransferTimeout(timeoutMs);
+}
+
+QCoro::Task<bool> QtHttpClient::canConnect(QUrl url, std::chrono::milliseconds limit) {
+  QString host = url.host();
+  int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+  const QList<QNetworkProxy> proxies = manager_.proxyFactory()->queryProxy(QNetworkProxyQuery(url));
+  if (!proxies.isEmpty() && proxies.first().type() != QNetworkProxy::NoProxy) {
+    host = proxies.first().hostName();
+    port = proxies.first().port();
+  }
+  QTcpSocket socket;
+  socket.setProxy(QNetworkProxy::NoProxy);
+  socket.connectToHost(host, static_cast<quint16>(port));
+  const bool connected = co_await qCoro(socket).waitForConnected(limit);
+  socket.abort();
+  co_return connected;
 }
 
 QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request) {
@@ -58,7 +81,7 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request) {
                            ? manager_.sendCustomRequest(networkRequest, request.method, request.multipart.get())
                            : manager_.sendCustomRequest(networkRequest, request.method, request.body);
   std::unique_ptr<QNetworkReply> reply(raw);
-  co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(kTimeoutMs * 3));
+  co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(timeoutMs_ * 3));
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   // Codes below 200 are failures of the connection or the proxy, even when
   // part of an answer arrived (a connection closed mid-answer); from 200 on
@@ -66,6 +89,16 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request) {
   const bool transportFailure = reply->error() != QNetworkReply::NoError && reply->error() < 200;
   if (!status.isValid() || transportFailure) {
     if (reply->isRunning()) reply->abort();
+    const bool timedOut =
+        reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError;
+    if (timedOut) {
+      // The reply cannot tell a connection that never completed from a
+      // request nobody answered; a fresh connection attempt can.
+      const bool connectable =
+          co_await canConnect(request.url, std::chrono::milliseconds(std::min(timeoutMs_, kProbeLimitMs)));
+      if (!connectable)
+        throw SocketException(QStringLiteral("Connection not established in time: ") + reply->errorString());
+    }
     throwFor(*reply);
   }
   HttpResponse response;

@@ -9,16 +9,25 @@ namespace corvantix {
 // The platform client: QNetworkAccessManager with a 20 s transfer time-out,
 // the desktop proxy rule and at most 5 redirects. Failures become
 // SocketException, TlsException, ConnectionTimeoutException,
-// HttpClientException or IoException.
+// HttpClientException or IoException. A time-out where the server cannot
+// even be connected to (a firewall that drops packets) is a connection
+// failure, a SocketException; a connected server that does not answer in
+// time gives a ConnectionTimeoutException.
 class QtHttpClient final : public HttpClient {
  public:
   static constexpr int kTimeoutMs = 20000;
 
-  QtHttpClient();
+  // `timeoutMs`: how long a transfer may stall (tests shorten it).
+  explicit QtHttpClient(int timeoutMs = kTimeoutMs);
   QCoro::Task<HttpResponse> send(HttpRequest request) override;
 
  private:
+  // Whether a connection to the request's first hop (its proxy, or the
+  // host) can be made now, within `limit`.
+  QCoro::Task<bool> canConnect(QUrl url, std::chrono::milliseconds limit);
+
   QNetworkAccessManager manager_;
+  int timeoutMs_;
 };
 
 }  // namespace corvantix

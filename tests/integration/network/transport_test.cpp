@@ -10,6 +10,9 @@
 #include "task_runner.h"
 #include "virtual_clock.h"
 
+#include "core/network/network_status_reporter.h"
+#include "core/network/qt_http_client.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -19,6 +22,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace corvantix {
 namespace {
@@ -51,6 +59,84 @@ class TrustedCertificate {
  private:
   QSslConfiguration saved_;
 };
+
+// A loopback port whose accept queue is full: further connection attempts
+// are dropped unanswered, as by a firewall that discards packets.
+class BlackHolePort {
+ public:
+  BlackHolePort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    // Never accepted: these fill the queue.
+    for (int i = 0; i < 3; ++i) {
+      const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      fillers_.push_back(client);
+    }
+    QThread::msleep(100);
+  }
+  ~BlackHolePort() {
+    for (int fd : fillers_) ::close(fd);
+    ::close(listener_);
+  }
+  [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/api/application/home").arg(port_)); }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;
+};
+
+QString failureOf(HttpClient& client, const QUrl& url) {
+  HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  try {
+    runToCompletion(client.send(request), 30000);
+    return QStringLiteral("<answered>");
+  } catch (const SocketException& e) {
+    return QStringLiteral("socket: ") + errorMessageFor(e);
+  } catch (const ConnectionTimeoutException& e) {
+    return QStringLiteral("time-out: ") + errorMessageFor(e);
+  } catch (const std::exception& e) {
+    return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+  }
+}
+
+TEST(TransportTest, AConnectionThatNeverCompletesIsUnreachableAndASilentServerIsSlow) {
+  constexpr int kShortTimeoutMs = 800;
+  BlackHolePort blackHole;
+  QtHttpClient plain(kShortTimeoutMs);
+  const QString unreachable =
+      QStringLiteral("socket: Couldn't reach the server. Please check your internet connection and try again.");
+  EXPECT_EQ(failureOf(plain, blackHole.url()), unreachable);
+
+  // Retried twice, then the server counts as unreachable.
+  QtScheduler scheduler;
+  NetworkStatusReporter& reporter = NetworkStatusReporter::instance();
+  reporter.reportReachable();
+  RetryHttpClient retrying(std::make_unique<QtHttpClient>(kShortTimeoutMs), scheduler, reporter);
+  EXPECT_EQ(failureOf(retrying, blackHole.url()), unreachable);
+  EXPECT_FALSE(reporter.reachable());
+  reporter.reportReachable();
+
+  // Connected, the request sent, and no answer: a time-out.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&silent] {
+    while (QTcpSocket* held = silent.nextPendingConnection()) held->setParent(&silent);
+  });
+  EXPECT_EQ(failureOf(plain, QUrl(QStringLiteral("http://127.0.0.1:%1/home").arg(silent.serverPort()))),
+            "time-out: The server is taking too long to respond. Please check your internet connection and try "
+            "again.");
+}
 
 TEST(TransportTest, ASelfSignedServerIsRefusedUntilItsCertificateIsTrusted) {
   testing::StandinProcess standin({.tls = true});
