@@ -76,6 +76,7 @@ class FakeDesktop {
 class RecordingBatchUploads final : public ActivityBatchUploadService {
  public:
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override {
+    if (slowBy.count() > 0 && scheduler != nullptr) co_await scheduler->delay(slowBy);
     if (fail) throw AppException(QStringLiteral("upload failed"));
     sent.push_back(payload);
     if (delegate) co_await delegate->sendOrQueue(std::move(payload));
@@ -83,6 +84,9 @@ class RecordingBatchUploads final : public ActivityBatchUploadService {
   std::vector<ActivityBatchPayload> sent;
   bool fail = false;
   ActivityBatchUploadService* delegate = nullptr;  // the real queue, when set
+  // A slow network: each hand-over takes this long on `scheduler`'s time.
+  Scheduler* scheduler = nullptr;
+  std::chrono::milliseconds slowBy{0};
 };
 
 class FakeClockInGuard final : public AttendanceClockInGuard {

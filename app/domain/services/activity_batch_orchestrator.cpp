@@ -21,6 +21,7 @@ QCoro::Task<ActivityBatchOrchestrator::Baselines> ActivityBatchOrchestrator::rea
 }
 
 QCoro::Task<> ActivityBatchOrchestrator::onSessionStarted() {
+  ++sessionEpoch_;
   intervalStart_ = deps_.clock.now();
   baselines_ = co_await readCurrent();
 }
@@ -52,6 +53,7 @@ QCoro::Task<> ActivityBatchOrchestrator::report() {
 }
 
 QCoro::Task<> ActivityBatchOrchestrator::reportNow() {
+  const quint64 epoch = sessionEpoch_;
   const bool clockedIn = co_await deps_.clockInGuard().ensureClockedIn();
   if (!clockedIn) co_return;
   try {
@@ -94,6 +96,9 @@ QCoro::Task<> ActivityBatchOrchestrator::reportNow() {
     qCDebug(lcActivity) << "usage summaries unavailable:" << e.what();
   }
   co_await deps_.uploadService().sendOrQueue(std::move(payload));
+  // A session that started while this batch was on its way took its own
+  // baselines and interval start; they stay.
+  if (epoch != sessionEpoch_) co_return;
   baselines_ = current;
   intervalStart_ = end;
 }

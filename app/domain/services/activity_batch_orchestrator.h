@@ -59,6 +59,9 @@ class ActivityBatchOrchestrator {
   ActivityBatchDependencies deps_;
   std::optional<QDateTime> intervalStart_;
   Baselines baselines_;
+  // Raised by every session start; a report only moves the baselines when
+  // it is unchanged since the report began.
+  quint64 sessionEpoch_ = 0;
   bool reporting_ = false;
   bool reportAgain_ = false;
 };

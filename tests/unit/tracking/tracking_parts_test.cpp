@@ -264,6 +264,33 @@ TEST_F(BatchOrchestratorTest, GuardRefusalAndFailedUploadKeepTheBaselines) {
   EXPECT_EQ(uploads.sent[0].activeSeconds, 50) << "the failed batch's seconds are counted again";
 }
 
+TEST_F(BatchOrchestratorTest, ASlowReportDoesNotOverwriteTheNextSessionsBaselines) {
+  runToCompletion(batches.onSessionStarted());
+  active = 30;
+  uploads.scheduler = &clock;
+  uploads.slowBy = seconds(20);
+  testing::TaskProbe<void> slow(batches.report());  // a pause's report, still posting
+  clock.advance(seconds(5));
+  ASSERT_FALSE(slow.done());
+  // Stop and start again meanwhile: the new session's counters begin at zero.
+  uploads.slowBy = {};
+  active = 0;
+  batches.onSessionStarting();
+  runToCompletion(batches.onSessionStarted());
+  const QDateTime restarted = clock.now();
+  clock.advance(seconds(15));
+  ASSERT_TRUE(slow.done());
+  ASSERT_EQ(uploads.sent.size(), 1u);
+  EXPECT_EQ(uploads.sent[0].activeSeconds, 30);
+
+  active = 12;
+  clock.advance(seconds(12));
+  report();
+  ASSERT_EQ(uploads.sent.size(), 2u);
+  EXPECT_EQ(uploads.sent[1].activeSeconds, 12) << "measured from the new session's start";
+  EXPECT_EQ(uploads.sent[1].intervalStart, restarted);
+}
+
 TEST_F(BatchOrchestratorTest, AWallClockSetBackNeverGivesAReversedInterval) {
   runToCompletion(batches.onSessionStarted());
   clock.advance(seconds(60));
