@@ -43,7 +43,7 @@ for _ in $(seq 1 200); do
   [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] && break
   sleep 0.05
 done
-[ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] || fail "the first instance was not brought to the front"
+[ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window" ] || fail "the first instance was not brought to the front (active: $(xdotool getactivewindow 2>/dev/null || echo none), ours: $window, state: $(xprop -id "$window" _NET_WM_STATE WM_STATE 2>/dev/null | tr "\n" " "))"
 
 # A lock left by a killed instance does not block the next start.
 kill -9 "$first"; wait "$first" 2>/dev/null || true
