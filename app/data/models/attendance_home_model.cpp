@@ -60,8 +60,12 @@ AttendanceStatus statusOf(const ordered_json& json) {
 
 std::optional<std::chrono::seconds> minutesToDuration(const std::optional<double>& minutes) {
   if (!minutes || !(*minutes > 0)) return std::nullopt;
-  const double whole = std::floor(*minutes);
-  return std::chrono::seconds(static_cast<qint64>(whole) * 60 + std::llround((*minutes - whole) * 60.0));
+  // A server's nonsense (1e300, infinity) must not overflow the seconds: no
+  // day holds more than a billion minutes.
+  constexpr double kMaxMinutes = 1e9;
+  const double whole = std::floor(std::min(*minutes, kMaxMinutes));
+  return std::chrono::seconds(static_cast<qint64>(whole) * 60 +
+                              std::llround((std::min(*minutes, kMaxMinutes) - whole) * 60.0));
 }
 
 QString AttendanceUser::displayFirstName() const {

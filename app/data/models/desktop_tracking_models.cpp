@@ -4,6 +4,7 @@
 #include "core/time/desktop_tracking_date_helper.h"
 
 #include <cmath>
+#include <limits>
 
 namespace corvantix {
 namespace {
@@ -19,7 +20,11 @@ const ordered_json& at(const ordered_json& object, const char* key) {
 }
 
 std::optional<qint64> optionalNumber(const ordered_json& value) {
-  if (value.is_number_integer() || value.is_number_unsigned()) return value.get<qint64>();
+  if (value.is_number_unsigned()) {
+    // Above the signed range a count would read as negative: keep the largest.
+    return static_cast<qint64>(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::numeric_limits<qint64>::max()));
+  }
+  if (value.is_number_integer()) return value.get<qint64>();
   if (value.is_number_float()) {
     const double d = value.get<double>();
     if (std::isfinite(d) && std::abs(d) < 9e18) return static_cast<qint64>(d);

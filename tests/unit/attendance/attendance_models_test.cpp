@@ -4,10 +4,13 @@
 #include "core/validation/auth_validators.h"
 #include "data/datasources/remote/api_request.h"
 #include "data/models/attendance_home_model.h"
+#include "data/models/desktop_tracking_models.h"
 #include "data/models/logged_in_user.h"
 #include "data/models/time_tracking_id_parser.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace corvantix {
 namespace {
@@ -133,6 +136,32 @@ namespace {
 // An answer nested `levels` deep under "data".
 QByteArray nested(int levels) {
   return "{\"message\": \"ok\", \"data\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
+}
+
+TEST(MinutesToDurationTest, HugeAndOddMinuteCountsStayInRange) {
+  const struct {
+    std::optional<double> minutes;
+    std::optional<qint64> seconds;
+  } cases[] = {{90.5, 5430},
+               {0.0, std::nullopt},
+               {-3.0, std::nullopt},
+               {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+               {1e300, 60'000'000'000},
+               {std::numeric_limits<double>::infinity(), 60'000'000'000},
+               {std::nullopt, std::nullopt}};
+  for (const auto& c : cases) {
+    const auto duration = minutesToDuration(c.minutes);
+    EXPECT_EQ(duration ? std::optional<qint64>(duration->count()) : std::nullopt, c.seconds)
+        << (c.minutes ? *c.minutes : -1.0);
+  }
+}
+
+TEST(DesktopTrackingModelsTest, CountsAboveTheSignedRangeNeverReadAsNegative) {
+  const auto summary = DesktopActivitySummary::fromJson(nlohmann::ordered_json::parse(
+      R"({"keyboard_events": 18446744073709551615, "mouse_events": 9223372036854775808, "active_seconds": 42})"));
+  EXPECT_EQ(summary.keyboardEvents, std::numeric_limits<qint64>::max());
+  EXPECT_EQ(summary.mouseEvents, std::numeric_limits<qint64>::max());
+  EXPECT_EQ(summary.activeSeconds, 42);
 }
 
 TEST(BoundedJsonTest, AnswersNestedBeyondTheLimitAreUnreadableNotACrash) {
