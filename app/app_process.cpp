@@ -12,6 +12,7 @@
 #include "data/datasources/platform/system_location_data_source.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/screenshot_upload_service.h"
+#include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/single_instance_guard.h"
 #include "presentation/app_scope.h"
 
@@ -57,6 +58,14 @@ QCoro::Task<> AppProcess::quit() {
   if (quitting_) co_return;
   quitting_ = true;
   QuitActions actions;
+  // No orchestrator built means no session ran: nothing to send.
+  if (hasServiceRegistry() && serviceRegistry().isBuilt<TrackingOrchestrator>()) {
+    actions.sendFinalBatch = [] {
+      ServiceRegistry& registry = serviceRegistry();
+      return sendFinalActivityBatch(registry.get<TrackingOrchestrator>(),
+                                    registry.get<ActivityBatchUploadServiceImpl>());
+    };
+  }
   if (hasServiceRegistry() && serviceRegistry().isRegistered<DatabaseManager>()) {
     actions.closeDatabase = []() { return serviceRegistry().get<DatabaseManager>().close(); };
   }

@@ -81,7 +81,12 @@ class RecordingBatchUploads final : public ActivityBatchUploadService {
     sent.push_back(payload);
     if (delegate) co_await delegate->sendOrQueue(std::move(payload));
   }
+  QCoro::Task<> keep(ActivityBatchPayload payload) override {
+    kept.push_back(payload);
+    if (delegate) co_await delegate->keep(std::move(payload));
+  }
   std::vector<ActivityBatchPayload> sent;
+  std::vector<ActivityBatchPayload> kept;
   bool fail = false;
   ActivityBatchUploadService* delegate = nullptr;  // the real queue, when set
   // A slow network: each hand-over takes this long on `scheduler`'s time.

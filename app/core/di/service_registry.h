@@ -40,6 +40,13 @@ class ServiceRegistry {
     return entries_.contains(typeid(T));
   }
 
+  // Registered and already built (a lazy singleton nobody asked for is not).
+  template <typename T>
+  [[nodiscard]] bool isBuilt() const {
+    const auto it = entries_.find(typeid(T));
+    return it != entries_.end() && it->second.instance != nullptr;
+  }
+
   // Constructs a lazy singleton on first call. Throws StateError for a type
   // that was never registered or whose construction needs itself.
   template <typename T>

@@ -53,9 +53,15 @@ QCoro::Task<> ActivityBatchOrchestrator::report() {
 }
 
 QCoro::Task<> ActivityBatchOrchestrator::reportNow() {
-  const quint64 epoch = sessionEpoch_;
   const bool clockedIn = co_await deps_.clockInGuard().ensureClockedIn();
   if (!clockedIn) co_return;
+  co_await closeInterval(false);
+}
+
+QCoro::Task<> ActivityBatchOrchestrator::keepFinal() { co_await closeInterval(true); }
+
+QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
+  const quint64 epoch = sessionEpoch_;
   try {
     co_await deps_.flushOpenSegment();
   } catch (const std::exception& e) {
@@ -95,7 +101,11 @@ QCoro::Task<> ActivityBatchOrchestrator::reportNow() {
   } catch (const std::exception& e) {
     qCDebug(lcActivity) << "usage summaries unavailable:" << e.what();
   }
-  co_await deps_.uploadService().sendOrQueue(std::move(payload));
+  if (keepOnly) {
+    co_await deps_.uploadService().keep(std::move(payload));
+  } else {
+    co_await deps_.uploadService().sendOrQueue(std::move(payload));
+  }
   // A session that started while this batch was on its way took its own
   // baselines and interval start; they stay.
   if (epoch != sessionEpoch_) co_return;

@@ -41,6 +41,10 @@ class ActivityBatchOrchestrator {
   QCoro::Task<> onSessionStarted();
   // Reports one batch. A report asked for while one runs is made after it.
   QCoro::Task<> report();
+  // The batch of the stretch since the last one, kept in the local queue
+  // without asking the service anything: quitting must not wait on the
+  // network before the stretch is safe.
+  QCoro::Task<> keepFinal();
 
   // round(part ÷ tracked × 100) clamped to 0…100; 0 when nothing was tracked.
   static qint64 ratePercent(qint64 part, qint64 tracked);
@@ -55,6 +59,9 @@ class ActivityBatchOrchestrator {
   };
   QCoro::Task<Baselines> readCurrent();
   QCoro::Task<> reportNow();
+  // Builds the batch since the last one and hands it over (sent, or only
+  // kept); nothing when nothing happened.
+  QCoro::Task<> closeInterval(bool keepOnly);
 
   ActivityBatchDependencies deps_;
   std::optional<QDateTime> intervalStart_;

@@ -86,6 +86,11 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
   co_await flushPending();
 }
 
+QCoro::Task<> ActivityBatchUploadServiceImpl::keep(ActivityBatchPayload payload) {
+  if (!isSignedIn_()) co_return;
+  co_await queue_.insert(ActivityBatchModel::fromPayload(uuid_(), payload));
+}
+
 QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   if (!isSignedIn_() || flushing_) co_return;
   ScopeFlag flushing(flushing_);

@@ -38,6 +38,7 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
                                  Scheduler& scheduler, UuidGenerator uuid, QObject* parent = nullptr);
 
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override;
+  QCoro::Task<> keep(ActivityBatchPayload payload) override;
   QCoro::Task<> flushPending();
   [[nodiscard]] const QSet<QString>& setAside() const { return setAside_; }
 

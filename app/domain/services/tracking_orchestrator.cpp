@@ -72,6 +72,11 @@ void TrackingOrchestrator::foldPauseIntoIdleElapsed() {
   if (session_) session_->pausedAt.reset();
 }
 
+QCoro::Task<> TrackingOrchestrator::keepFinalActivityBatch() {
+  if (!session_) co_return;
+  co_await deps_.batches.keepFinal();
+}
+
 QCoro::Task<> TrackingOrchestrator::stopSession(bool isClockOut) {
   // A stop asked for while one runs (the clock-in check of the closing
   // batch can ask) is the same stop.

@@ -54,6 +54,8 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> confirmWorkingPreservingBuffer();
   QCoro::Task<> confirmWasAwayDeductBuffer();
   QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
+  // At quit: the running session's last stretch into the local queue.
+  QCoro::Task<> keepFinalActivityBatch();
   void resetTrackedActivity();
   void resetIdlePromptLatch() { deps_.timeline.resetIdlePromptLatch(); }
   QCoro::Task<bool> isApproachingIdle();

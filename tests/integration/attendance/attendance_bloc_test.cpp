@@ -5,6 +5,7 @@
 #include "presentation/blocs/attendance_bloc.h"
 #include "core/errors/exceptions.h"
 #include "core/network/qt_http_client.h"
+#include "core/startup/quit_sequence.h"
 #include "data/datasources/local/activity_batch_dao.h"
 #include "data/datasources/local/task_dao.h"
 #include "data/repositories/task_repository_impl.h"
@@ -17,6 +18,8 @@
 #include "tracking_rig.h"
 
 #include <QDeadlineTimer>
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +381,32 @@ TEST_F(AttendanceFlowTest, AServiceThatSaysClockedOutWhenABatchIsDueEndsTheSessi
   for (std::size_t i = sent; i < rig.engine.uploads.sent.size(); ++i)
     tracked += rig.engine.uploads.sent[i].trackedSeconds;
   EXPECT_GE(tracked, 10) << "the last stretch reached the server";
+}
+
+TEST_F(AttendanceFlowTest, QuittingDeliversTheLastStretchOrKeepsItWithinTheLimit) {
+  clockIn();
+  rig.engine.run(seconds(12), [this] { rig.engine.desktop.type(); });
+  QtScheduler scheduler;
+  bool exited = false;
+  QuitActions actions;
+  actions.sendFinalBatch = [this] { return sendFinalActivityBatch(rig.engine.orchestrator, queue); };
+  actions.exitProcess = [&exited] { exited = true; };
+  runToCompletion(runQuitSequence(scheduler, actions), 10000);
+  EXPECT_TRUE(exited);
+  ASSERT_EQ(rig.engine.uploads.kept.size(), 1u);
+  EXPECT_GE(rig.engine.uploads.kept[0].trackedSeconds, 12);
+  EXPECT_EQ(queued(), 0u) << "the stretch reached the service";
+
+  // The service unreachable: the process still exits in time, the stretch kept.
+  rig.engine.run(seconds(8), [this] { rig.engine.desktop.type(); });
+  standin.stop();
+  exited = false;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  runToCompletion(runQuitSequence(scheduler, actions), 10000);
+  EXPECT_TRUE(exited);
+  EXPECT_LT(elapsed.elapsed(), kFinalBatchLimit.count() + 500);
+  EXPECT_EQ(queued(), 1u) << "sent at the next start";
 }
 
 TEST_F(AttendanceFlowTest, OfflineTheGuardLetsTrackingGoOnAndBatchesQueue) {

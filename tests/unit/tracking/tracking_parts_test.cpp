@@ -291,6 +291,19 @@ TEST_F(BatchOrchestratorTest, ASlowReportDoesNotOverwriteTheNextSessionsBaseline
   EXPECT_EQ(uploads.sent[1].intervalStart, restarted);
 }
 
+TEST_F(BatchOrchestratorTest, TheFinalBatchIsKeptWithoutAskingTheService) {
+  runToCompletion(batches.onSessionStarted());
+  active = 25;
+  clock.advance(seconds(25));
+  runToCompletion(batches.keepFinal());
+  EXPECT_EQ(guard.checks, 0) << "no network wait before the stretch is safe";
+  EXPECT_TRUE(uploads.sent.empty());
+  ASSERT_EQ(uploads.kept.size(), 1u);
+  EXPECT_EQ(uploads.kept[0].activeSeconds, 25);
+  report();
+  EXPECT_TRUE(uploads.sent.empty()) << "the kept stretch is not reported twice";
+}
+
 TEST_F(BatchOrchestratorTest, AWallClockSetBackNeverGivesAReversedInterval) {
   runToCompletion(batches.onSessionStarted());
   clock.advance(seconds(60));
