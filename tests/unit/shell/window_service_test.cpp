@@ -276,13 +276,7 @@ TEST(SettingsTest, TheMiniTrackerModeDefaultsToVisibleAndStoresOnlyChanges) {
   EXPECT_TRUE(SettingsCubit(store).state().miniTrackerVisible());
 }
 
-TEST(WindowServiceWithoutTrayTest, HidingWithoutATrayMinimisesSoTheWindowStaysReachable) {
-  testing::VirtualClock clock;
-  RecordingWindow window;
-  testing::InMemoryPreferencesStore preferences;
-  SlowForeground foreground{clock};
-  SystemOverlayZOrderGuard guard{foreground, clock};
-  WindowManagerService service{window, preferences, foreground, guard, clock};
+TEST_F(WindowServiceTest, HidingWithoutATrayMinimisesSoTheWindowStaysReachable) {
   service.hideWindow();
   EXPECT_TRUE(window.visible);
   EXPECT_TRUE(window.minimized);
