@@ -162,6 +162,22 @@ void signedInScreens(StandinProcess& standin) {
   }
 }
 
+// What replaces the application when start-up fails.
+void startupFailureScreen() {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQuickWindow window;
+  window.resize(500, 360);
+  RootView root(engine, window);
+  root.showStartupFailure(
+      QStringLiteral("database file is damaged: /home/dana/.local/share/CorvantixTracker/tracker_7.db"));
+  UiDriver ui(window);
+  ui.settle();
+  const QString path = QDir(g_dir).filePath(QStringLiteral("startup_failure.png"));
+  if (!window.grabWindow().save(path)) ++g_failures;
+  std::printf("%s\n", qPrintable(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,5 +188,6 @@ int main(int argc, char** argv) {
   StandinProcess standin;
   signedOutScreens(standin);
   signedInScreens(standin);
+  startupFailureScreen();
   return g_failures == 0 ? 0 : 1;
 }

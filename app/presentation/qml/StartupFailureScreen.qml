@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Corvantix.App
 
 // Shown in place of the whole application when start-up fails, and in place of
 // any screen element that could not be built.
@@ -8,7 +9,7 @@ Rectangle {
     id: root
     objectName: "startupFailureScreen"
     property string errorText: ""
-    color: "#F9FAFB"
+    color: Theme.background
 
     ColumnLayout {
         anchors.left: parent.left
@@ -22,29 +23,32 @@ Rectangle {
             Rectangle {
                 objectName: "startupFailureIcon"
                 width: 20; height: 20; radius: 10
-                color: "#00837E"
-                Text { anchors.centerIn: parent; text: "!"; color: "white"; font.bold: true; font.pointSize: 11 }
+                color: Theme.brand
+                Text { anchors.centerIn: parent; text: "!"; color: Theme.textOnBrand; font.bold: true; font.pointSize: 11 }
             }
             Text {
                 objectName: "startupFailureTitle"
                 text: "Corvantix Tracker could not start"
                 font.pointSize: 16
                 font.weight: Font.DemiBold
-                color: "#111827"
+                color: Theme.textPrimary
             }
         }
 
         ScrollView {
+            id: errorScroll
             Layout.fillWidth: true
             Layout.maximumHeight: root.height * 0.5
             TextEdit {
                 objectName: "startupFailureError"
+                // Wraps at the panel's width: a long path must not run off screen.
+                width: errorScroll.availableWidth
                 text: root.errorText
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 font.pointSize: 12
-                color: "#111827"
+                color: Theme.textPrimary
             }
         }
 
@@ -52,7 +56,7 @@ Rectangle {
             objectName: "startupFailureHint"
             text: "Please send this message to your IT administrator."
             font.pointSize: 11
-            color: "#6B7280"
+            color: Theme.textSecondary
         }
     }
 }
