@@ -66,6 +66,10 @@ void X11WindowFocuser::focusWindowOfProcess(qint64 pid) {
   for (xcb_window_t window : topLevelWindows(c, root)) {
     const auto pids = cardinals(c, window, pidAtom, XCB_ATOM_CARDINAL);
     if (pids.empty() || static_cast<qint64>(pids.front()) != pid) continue;
+    // A minimised window is brought back by mapping it (the window manager
+    // turns the request into a de-iconify), whether or not it honours the
+    // activation request below at that moment.
+    xcb_map_window(c, window);
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
