@@ -15,7 +15,7 @@ AppNavigator& AppNavigator::instance() {
 
 int AppNavigator::request(const QString& route, const QVariantMap& properties) {
   const int id = nextId_++;
-  routes_.push_back(Route{id, route, nullptr});
+  routes_.push_back(Route{id, route});
   emit depthChanged();
   if (!isSignalConnected(QMetaMethod::fromSignal(&AppNavigator::routeRequested))) {
     qCWarning(lcState) << "no view to show" << route;
@@ -24,12 +24,6 @@ int AppNavigator::request(const QString& route, const QVariantMap& properties) {
   }
   emit routeRequested(id, route, properties);
   return id;
-}
-
-void AppNavigator::attach(int id, QObject* view) {
-  for (Route& r : routes_) {
-    if (r.id == id) r.view = view;
-  }
 }
 
 void AppNavigator::finish(int id, const QVariant& result) {

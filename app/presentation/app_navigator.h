@@ -3,7 +3,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 
 #include <coroutine>
@@ -34,8 +33,6 @@ class AppNavigator : public QObject {
 
   // From the views: ask for a route; the result arrives with routeClosed.
   Q_INVOKABLE int request(const QString& route, const QVariantMap& properties = {});
-  // The root view built the route's view.
-  Q_INVOKABLE void attach(int id, QObject* view);
   // The route closed with `result`; later calls for the same id do nothing.
   Q_INVOKABLE void finish(int id, const QVariant& result = {});
   Q_INVOKABLE [[nodiscard]] bool canPop() const { return !routes_.empty(); }
@@ -45,8 +42,6 @@ class AppNavigator : public QObject {
   Q_INVOKABLE void dismissAll();
 
   [[nodiscard]] int depth() const { return static_cast<int>(routes_.size()); }
-  [[nodiscard]] QString topRoute() const { return routes_.empty() ? QString() : routes_.back().name; }
-  [[nodiscard]] QObject* topView() const { return routes_.empty() ? nullptr : routes_.back().view.data(); }
 
  signals:
   void routeRequested(int id, const QString& route, const QVariantMap& properties);
@@ -57,7 +52,6 @@ class AppNavigator : public QObject {
   struct Route {
     int id;
     QString name;
-    QPointer<QObject> view;
   };
   struct Awaiter {
     AppNavigator& navigator;

@@ -69,7 +69,6 @@ void AppRootShellController::componentComplete() {
   lastIdleDialog_ = timer->state().showIdleDialog;
   lastIdleAwayDialog_ = timer->state().showIdleAwayDialog;
   connect(timer, &StateMachineBase::stateChanged, this, &AppRootShellController::onTimerState);
-  authenticated_ = scope_->auth()->state().isAuthenticated();
   updateScreen();
   // The window takes the layout of the auth state once the first frame is up.
   firstFrameGate_ = makeFrameGate(*scope_);
@@ -88,7 +87,6 @@ void AppRootShellController::updateScreen() {
 }
 
 void AppRootShellController::onAuthState() {
-  authenticated_ = scope_->auth()->state().isAuthenticated();
   updateScreen();
   syncWindowForAuth();
 }
@@ -107,7 +105,7 @@ void AppRootShellController::syncWindowForAuth() {
 
 void AppRootShellController::onWindowState() {
   updateScreen();
-  if (!authenticated_) {
+  if (!scope_->auth()->state().isAuthenticated()) {
     lastWindowState_ = scope_->appWindow()->state();
     return;
   }
@@ -140,7 +138,7 @@ void AppRootShellController::onTimerState() {
   const bool changed = state.showIdleDialog != lastIdleDialog_ || state.showIdleAwayDialog != lastIdleAwayDialog_;
   lastIdleDialog_ = state.showIdleDialog;
   lastIdleAwayDialog_ = state.showIdleAwayDialog;
-  if (changed && authenticated_) openIdlePrompt();
+  if (changed && scope_->auth()->state().isAuthenticated()) openIdlePrompt();
 }
 
 void AppRootShellController::openIdlePrompt() {

@@ -59,7 +59,6 @@ class AppRootShellController : public QObject, public QQmlParserStatus {
   bool idlePromptOpen_ = false;
   bool lastIdleDialog_ = false;
   bool lastIdleAwayDialog_ = false;
-  bool authenticated_ = false;
   std::unique_ptr<OneShotFrameGate> firstFrameGate_;
   std::unique_ptr<OneShotFrameGate> handOverGate_;
   std::unique_ptr<OneShotFrameGate> idlePromptGate_;
@@ -93,7 +92,6 @@ class HomeShellController : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
-  Q_PROPERTY(QString version READ version NOTIFY versionChanged)
   Q_PROPERTY(QString versionText READ versionText NOTIFY versionChanged)
   Q_PROPERTY(QString versionTooltip READ versionTooltip NOTIFY versionChanged)
 
@@ -105,7 +103,6 @@ class HomeShellController : public QObject, public QQmlParserStatus {
   void componentComplete() override;
 
   [[nodiscard]] int selectedTab() const { return selectedTab_; }
-  [[nodiscard]] QString version() const { return version_; }
   // "v1.2.3" and "Version 1.2.3"; both empty while the version is unknown.
   [[nodiscard]] QString versionText() const;
   [[nodiscard]] QString versionTooltip() const;

@@ -41,8 +41,10 @@ class AuthScreensTest : public ::testing::Test {
     ASSERT_TRUE(UiDriver::waitFor([&] { return app.ui.shown("loginScreen") && app.windowSize() == QSize(600, 560); }));
     UiDriver::waitFor([&] { return false; }, 50);  // the layout settles
   }
-  static int loginRequests() {
-    return QString::fromUtf8(standin->log()).count(QStringLiteral("POST /production/api/application/auth/login"));
+  // How many requests the stand-in logged for `method` and `path`.
+  static int requests(const char* method, const char* path) {
+    return QString::fromUtf8(standin->log())
+        .count(QStringLiteral("%1 /production/api/application/%2").arg(QLatin1String(method), QLatin1String(path)));
   }
 };
 StandinProcess* AuthScreensTest::standin = nullptr;
@@ -88,7 +90,7 @@ TEST_F(AuthScreensTest, ASlowSignInShowsTheSpinnerAndASecondClickSendsNothing) {
   auto& ui = app.ui;
   awaitLogin(app);
   standin->control({{"delay_ms", 800}});
-  const int before = loginRequests();
+  const int before = requests("POST", "auth/login");
   signIn(ui, "  demo@corvantix.test ", "Demo-Pass1!", " DEMO ");
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("signInButtonSpinner"); }));
   EXPECT_FALSE(ui.item("signInButton")->isEnabled());
@@ -96,7 +98,7 @@ TEST_F(AuthScreensTest, ASlowSignInShowsTheSpinnerAndASecondClickSendsNothing) {
   ui.key(Qt::Key_Return);
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }, 10000));
   standin->control({{"delay_ms", 0}});
-  EXPECT_EQ(loginRequests() - before, 1);
+  EXPECT_EQ(requests("POST", "auth/login") - before, 1);
   // The trimmed service code is what is stored.
   EXPECT_EQ(app.preferences->getString("attendance_service_code"), QStringLiteral("DEMO"));
 }
@@ -206,9 +208,7 @@ TEST_F(AuthScreensTest, MinimizeFollowsTheMiniTrackerModeAndReconnectionReloadsO
   // Back online: one attendance refresh; the Shots screen reloads only while shown.
   QObject* shell = ui.item("homeShell")->property("controller").value<QObject*>();
   QSignalSpy shotReloads(shell, SIGNAL(shotsReloadRequested()));
-  const auto homeLoads = [] {
-    return QString::fromUtf8(standin->log()).count(QStringLiteral("GET /production/api/application/home"));
-  };
+  const auto homeLoads = [] { return requests("GET", "home"); };
   for (const bool onShots : {false, true}) {
     if (onShots) ui.click("navShots");
     UiDriver::wait(300);

@@ -108,6 +108,13 @@ void WindowManagerService::centre() {
   window_.setPosition(QPoint(qRound(x), qRound(y)));
 }
 
+void WindowManagerService::resizeDashboard(bool large) {
+  large_ = large;
+  fixedSize(large ? kLargeSize : kCompactSize);
+  centre();
+  refreshChrome();
+}
+
 void WindowManagerService::refreshChrome() {
   chrome_.apply();
   window_.afterNextFrame([this] { chrome_.apply(); });
@@ -142,20 +149,14 @@ QCoro::Task<> WindowManagerService::leaveFloatingToDashboard() {
 QCoro::Task<> WindowManagerService::ensureLargeDashboard() {
   return chained([this]() -> QCoro::Task<> {
     if (floating_ || loginLayout_ || large_) co_return;
-    large_ = true;
-    fixedSize(kLargeSize);
-    centre();
-    refreshChrome();
+    resizeDashboard(true);
   });
 }
 
 QCoro::Task<> WindowManagerService::ensureCompactDashboard() {
   return chained([this]() -> QCoro::Task<> {
     if (floating_ || loginLayout_ || !large_) co_return;
-    large_ = false;
-    fixedSize(kCompactSize);
-    centre();
-    refreshChrome();
+    resizeDashboard(false);
   });
 }
 
@@ -325,10 +326,8 @@ QCoro::Task<> WindowManagerService::exitFullScreen() {
   return chained([this]() -> QCoro::Task<> {
     if (!fullScreen_) co_return;
     window_.setFullScreen(false);
-    fixedSize(large_ ? kLargeSize : kCompactSize);
-    centre();
     fullScreen_ = false;
-    refreshChrome();
+    resizeDashboard(large_);
   });
 }
 

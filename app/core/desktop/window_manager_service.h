@@ -107,6 +107,8 @@ class WindowManagerService : public QObject {
   void fixedSize(QSize size);
   void centre();
   void refreshChrome();
+  // The main window at its large or compact size, centred.
+  void resizeDashboard(bool large);
   void leaveFloating();
   QCoro::Task<> leaveFloatingToDashboard();
   void placeFloating();

@@ -8,7 +8,6 @@ Item {
     property string text: ""
     property bool error: true
     property bool showing: false
-    readonly property bool shown: bar.opacity > 0 && text !== ""
     anchors.left: parent.left
     anchors.right: parent.right
     anchors.bottom: parent.bottom

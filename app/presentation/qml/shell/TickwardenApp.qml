@@ -56,7 +56,6 @@ Rectangle {
                 return
             }
             app.views[id] = view
-            AppScope.navigator.attach(id, view)
             if (isPage) {
                 view.anchors.fill = pageLayer
             } else {
