@@ -13,11 +13,14 @@ class FakeDesktop::Adapters {
    public:
     explicit Tracker(FakeDesktop& d) : d_(d) {}
     QCoro::Task<> start() override {
+      co_await d_.late();
       ++d_.trackerStarts;
       co_return;
     }
     void stop() override { ++d_.trackerStops; }
     QCoro::Task<std::optional<ForegroundWindowInfo>> pollNow() override {
+      if (d_.onWindowPoll) d_.onWindowPoll();
+      co_await d_.late();
       if (d_.failWindow) sensorFailure("window");
       const std::optional<ForegroundWindowInfo> window = d_.window_;
       if (window &&
@@ -38,28 +41,34 @@ class FakeDesktop::Adapters {
    public:
     explicit Counter(FakeDesktop& d) : d_(d) {}
     QCoro::Task<> start() override {
+      co_await d_.late();
       ++d_.counterStarts;
       co_return;
     }
     QCoro::Task<> stop() override {
+      co_await d_.late();
       ++d_.counterStops;
       co_return;
     }
     QCoro::Task<> reset() override {
+      co_await d_.late();
       ++d_.counterResets;
       d_.totals = {};
       d_.interval = {};
       co_return;
     }
     QCoro::Task<InputEventCounts> getCounts() override {
+      co_await d_.late();
       if (d_.failCounts) sensorFailure("counts");
       co_return InputEventCounts{d_.totals.keyboard, d_.totals.mouse};
     }
     QCoro::Task<> resetInterval() override {
+      co_await d_.late();
       d_.interval = {};
       co_return;
     }
     QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override {
+      co_await d_.late();
       const InputEventCounts counts{d_.interval.keyboard, d_.interval.mouse};
       d_.interval = {};
       co_return counts;
@@ -73,6 +82,7 @@ class FakeDesktop::Adapters {
    public:
     explicit Probe(FakeDesktop& d) : d_(d) {}
     QCoro::Task<bool> wasUserActiveThisSecond() override {
+      co_await d_.late();
       if (d_.failIdle) sensorFailure("idle");
       co_return d_.idleSeconds() < 1.0;
     }
@@ -85,6 +95,7 @@ class FakeDesktop::Adapters {
    public:
     explicit Microphone(FakeDesktop& d) : d_(d) {}
     QCoro::Task<MicrophoneUsage> getMicrophoneUsage() override {
+      co_await d_.late();
       if (d_.failMicrophone) sensorFailure("microphone");
       co_return d_.microphone_;
     }
@@ -96,7 +107,10 @@ class FakeDesktop::Adapters {
   class Capture final : public ScreenCaptureSensor {
    public:
     explicit Capture(FakeDesktop& d) : d_(d) {}
-    QCoro::Task<ScreenCaptureUsage> getScreenCaptureUsage() override { co_return d_.capture_; }
+    QCoro::Task<ScreenCaptureUsage> getScreenCaptureUsage() override {
+      co_await d_.late();
+      co_return d_.capture_;
+    }
 
    private:
     FakeDesktop& d_;
@@ -115,6 +129,7 @@ class IdleSensorAdapter final : public IdleSensor {
  public:
   explicit IdleSensorAdapter(FakeDesktop& d) : d_(d) {}
   QCoro::Task<std::chrono::milliseconds> getIdleDuration() override {
+    co_await d_.late();
     co_return std::chrono::milliseconds(std::llround(d_.idleSeconds() * 1000.0));
   }
 
@@ -161,19 +176,27 @@ ScreenCaptureSensor& FakeDesktop::screenCapture() { return adapters_->capture; }
 std::unique_ptr<IdleSensor> FakeDesktop::makeIdleSensor() { return std::make_unique<IdleSensorAdapter>(*this); }
 std::unique_ptr<PowerMonitor> FakeDesktop::makePowerMonitor() { return std::make_unique<PowerAdapter>(onSleepOrLock_); }
 
+QCoro::Task<> FakeDesktop::late() {
+  if (answerAfter.count() > 0) co_await clock_.delay(answerAfter);
+}
+
+QCoro::Task<double> FakeDesktop::monotonicNow() {
+  co_await late();
+  co_return std::chrono::duration<double>(clock_.monotonic()).count();
+}
+
+QCoro::Task<double> FakeDesktop::idleNow() {
+  co_await late();
+  if (failIdle) sensorFailure("idle");
+  co_return idleSeconds();
+}
+
 MonotonicSecondsSource FakeDesktop::monotonicSeconds() {
-  return [this]() -> QCoro::Task<double> {
-    return [](double seconds) -> QCoro::Task<double> {
-      co_return seconds;
-    }(std::chrono::duration<double>(clock_.monotonic()).count());
-  };
+  return [this]() { return monotonicNow(); };
 }
 
 SystemIdleSecondsReader FakeDesktop::systemIdleSeconds() {
-  return [this]() -> QCoro::Task<double> {
-    if (failIdle) sensorFailure("idle");
-    return [](double seconds) -> QCoro::Task<double> { co_return seconds; }(idleSeconds());
-  };
+  return [this]() { return idleNow(); };
 }
 
 }  // namespace corvantix::testing

@@ -32,6 +32,16 @@ class FakeDesktop {
 
   [[nodiscard]] double idleSeconds() const;
 
+  // How long each sensor takes to answer, on virtual time: the real channel
+  // answers after a queued round trip, so work around a sensor read can
+  // interleave with other commands. Zero answers at once.
+  std::chrono::milliseconds answerAfter{0};
+  // Runs when the engine asks for the foreground window, before it answers:
+  // lets a test act in the middle of a tick.
+  std::function<void()> onWindowPoll;
+  // Waits `answerAfter`: each sensor's answer goes through here.
+  QCoro::Task<> late();
+
   bool failWindow = false;
   bool failCounts = false;
   bool failMicrophone = false;
@@ -63,6 +73,8 @@ class FakeDesktop {
 
  private:
   class Adapters;
+  QCoro::Task<double> monotonicNow();
+  QCoro::Task<double> idleNow();
   VirtualClock& clock_;
   std::optional<ForegroundWindowInfo> window_;
   MicrophoneUsage microphone_;

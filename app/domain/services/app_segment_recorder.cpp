@@ -3,6 +3,7 @@
 #include "core/time/timestamps.h"
 
 #include <cmath>
+#include <utility>
 
 namespace corvantix {
 
@@ -13,14 +14,19 @@ QCoro::Task<> AppSegmentRecorder::observe(ForegroundWindowInfo window, QDateTime
     open_->windowTitle = window.windowTitle;
     co_return;
   }
-  if (open_) co_await close(at);
-  open_ = Segment{at, window.processName, window.windowTitle, std::move(identity)};
+  std::optional<Segment> previous =
+      std::exchange(open_, Segment{at, window.processName, window.windowTitle, std::move(identity)});
+  if (previous) co_await store(std::move(*previous), at);
 }
 
 QCoro::Task<> AppSegmentRecorder::close(QDateTime at) {
   if (!open_) co_return;
-  const Segment segment = std::move(*open_);
+  Segment segment = std::move(*open_);
   open_.reset();
+  co_await store(std::move(segment), at);
+}
+
+QCoro::Task<> AppSegmentRecorder::store(Segment segment, QDateTime at) {
   // Rounded to whole seconds, halves away from zero; shorter than half a
   // second, or ending before it began (the wall clock was set back), stores
   // nothing.
@@ -41,10 +47,9 @@ QCoro::Task<> AppSegmentRecorder::close(QDateTime at) {
 
 QCoro::Task<> AppSegmentRecorder::split(QDateTime at) {
   if (!open_) co_return;
-  Segment reopened = *open_;
-  co_await close(at);
-  reopened.start = at;
-  open_ = std::move(reopened);
+  Segment ended = *open_;
+  open_->start = at;
+  co_await store(std::move(ended), at);
 }
 
 }  // namespace corvantix

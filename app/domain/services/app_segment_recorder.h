@@ -38,6 +38,11 @@ class AppSegmentRecorder {
   AppUsageDao& dao_;
   UuidGenerator uuid_;
   std::optional<QString> taskId_;
+  // Stores a segment that has already left `open_`: each change to the open
+  // segment happens before any await, so a close landing meanwhile sees the
+  // segment that is really open.
+  QCoro::Task<> store(Segment segment, QDateTime end);
+
   std::optional<Segment> open_;
 };
 

@@ -48,6 +48,7 @@ QCoro::Task<std::optional<InputEventCounts>> TimelineSyncEngine::readCounts() {
 
 QCoro::Task<> TimelineSyncEngine::start(QString taskId) {
   co_await stop();
+  ++run_;
   taskId_ = taskId;
   running_ = true;
   idleLatch_ = false;
@@ -69,12 +70,13 @@ QCoro::Task<> TimelineSyncEngine::start(QString taskId) {
 
 QCoro::Task<> TimelineSyncEngine::stop() {
   timer_.reset();
+  ++run_;
   if (running_) {
+    running_ = false;
     const QDateTime now = deps_.clock.now();
     co_await recorder_.close(now);
     if (minuteElapsedSeconds_ > 0) co_await commitBlock(now);
   }
-  running_ = false;
   deps_.windowTracker.stop();
   taskId_.reset();
   recorder_.setTaskId(std::nullopt);
@@ -99,8 +101,10 @@ QCoro::Task<> TimelineSyncEngine::tick() {
 QCoro::Task<> TimelineSyncEngine::processTick() {
   // Results of co_await are bound to locals first: g++ 12 mishandles co_await
   // inside conditions and short-circuit operators.
+  const quint64 run = run_;
+  const auto ended = [this, run] { return run != run_; };
   const bool process = co_await deps_.monotonicClock.shouldProcessTick();
-  if (!process) co_return;
+  if (!process || ended()) co_return;
   const QDateTime now = deps_.clock.now();
   const std::optional<ForegroundWindowInfo> window = co_await deps_.windowTracker.pollNow();
   const bool mic = co_await microphoneMeeting(now);
@@ -115,9 +119,9 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
       active = userActive;
     }
   }
-  if (active) ++minuteActiveSeconds_;
-
   const std::optional<InputEventCounts> counts = co_await readCounts();
+  if (ended()) co_return;
+  if (active) ++minuteActiveSeconds_;
   const std::optional<InputEventCounts> previous = inputBaseline_;
   if (counts) inputBaseline_ = counts;
   qint64 keyboardDelta = 0;
@@ -133,17 +137,16 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
   previousMicMeeting_ = mic;
   ++minuteElapsedSeconds_;
 
+  if (minuteElapsedSeconds_ >= 60) co_await commitBlock(now);
+  if (ended()) co_return;
   if (window) {
     recorder_.setTaskId(taskId_);
     co_await recorder_.observe(*window, now);
-  }
-  if (minuteElapsedSeconds_ >= 60) {
-    co_await commitBlock(now);
-    resetBlock(now);
+    if (ended()) co_return;
   }
   if (!idleLatch_ && !mic && !rec) {
     const double idleSeconds = co_await deps_.systemIdleSeconds();
-    if (idleSeconds >= static_cast<double>(IdlePromptConfig::idleThreshold().count())) {
+    if (!ended() && idleSeconds >= static_cast<double>(IdlePromptConfig::idleThreshold().count())) {
       idleLatch_ = true;
       emit userWentIdle();
     }
@@ -154,6 +157,7 @@ QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
   const QDateTime minute = minuteStart_ ? *minuteStart_ : truncatedToMinute(now);
   const qint64 active = std::clamp<qint64>(minuteActiveSeconds_, 0, 60);
   TimelineMinuteModel row{deps_.uuid(), taskId_, active, percentOfMinute(active), toLocalTimestamp(minute)};
+  resetBlock(now);
   co_await deps_.timelineMinutes.insert(row);
   emit minuteCommitted(row.toEntity());
 }

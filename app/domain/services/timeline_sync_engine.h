@@ -69,6 +69,8 @@ class TimelineSyncEngine : public QObject {
 
  private:
   QCoro::Task<> processTick();
+  // Takes the open minute block (and opens the next) before the insert's
+  // await, so a stop landing meanwhile cannot commit the same block again.
   QCoro::Task<> commitBlock(const QDateTime& now);
   void resetBlock(const QDateTime& now);
   QCoro::Task<bool> microphoneMeeting(const QDateTime& now);
@@ -85,6 +87,9 @@ class TimelineSyncEngine : public QObject {
   AppSegmentRecorder recorder_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool running_ = false;
+  // Moves on at every start and stop: a tick that finds it moved after an
+  // await belongs to a run that has ended and drops the rest of its work.
+  quint64 run_ = 0;
   bool inTick_ = false;
   std::optional<QString> taskId_;
   qint64 minuteActiveSeconds_ = 0;

@@ -36,7 +36,7 @@ void TrackingOrchestrator::reportInBackground() {
   runDetached(deps_.batches.report(), lcActivity(), QStringLiteral("activity batch"));
 }
 
-QCoro::Task<> TrackingOrchestrator::startSession(QString taskId) {
+QCoro::Task<> TrackingOrchestrator::startNow(QString taskId) {
   const TimeLogEntity log = co_await deps_.timer.startChunk(taskId);
   session_ = TrackingSession{log.id, taskId, SessionStatus::running, log.startTime, std::nullopt};
   stoppingForClockOut_ = false;
@@ -79,8 +79,14 @@ QCoro::Task<> TrackingOrchestrator::keepFinalActivityBatch() {
 
 QCoro::Task<> TrackingOrchestrator::stopSession(bool isClockOut) {
   // A stop asked for while one runs (the clock-in check of the closing
-  // batch can ask) is the same stop.
+  // batch can ask) is the same stop; waiting for its turn would wait for
+  // itself.
   if (!session_ || stopping_) co_return;
+  co_await inTurn(&TrackingOrchestrator::stopNow, isClockOut);
+}
+
+QCoro::Task<> TrackingOrchestrator::stopNow(bool isClockOut) {
+  if (!session_) co_return;
   ScopeFlag guard(stopping_);
   stoppingForClockOut_ = isClockOut;  // until the next start
   foldPauseIntoIdleElapsed();
@@ -122,16 +128,14 @@ QCoro::Task<> TrackingOrchestrator::pauseWith(PauseReason reason) {
   markPaused();
 }
 
-QCoro::Task<> TrackingOrchestrator::pauseSession() {
-  if (!isRunning() || pausing_) co_return;
-  ScopeFlag guard(pausing_);
+QCoro::Task<> TrackingOrchestrator::breakNow() {
+  if (!isRunning()) co_return;
   co_await pauseWith(PauseReason::userBreak);
   publish();
 }
 
-QCoro::Task<> TrackingOrchestrator::pauseForIdle() {
-  if (!session_ || session_->status == SessionStatus::paused || pausing_) co_return;
-  ScopeFlag guard(pausing_);
+QCoro::Task<> TrackingOrchestrator::idlePauseNow() {
+  if (!isRunning()) co_return;
   co_await pauseWith(PauseReason::idle);
   approachingIdleLogged_ = false;
   publish();
@@ -140,16 +144,14 @@ QCoro::Task<> TrackingOrchestrator::pauseForIdle() {
 
 // A lock or sleep pauses like idleness but asks nothing of the user: no
 // prompt notice, and the approaching-idle latch is left as it is.
-QCoro::Task<> TrackingOrchestrator::pauseForSystemLock() {
-  if (pausing_) co_return;
-  ScopeFlag guard(pausing_);
+QCoro::Task<> TrackingOrchestrator::lockPauseNow() {
+  if (!isRunning()) co_return;
   co_await pauseWith(PauseReason::idle);
   publish();
 }
 
-QCoro::Task<> TrackingOrchestrator::resumeSession() {
-  if (!session_ || session_->status != SessionStatus::paused || resuming_) co_return;
-  ScopeFlag guard(resuming_);
+QCoro::Task<> TrackingOrchestrator::resumeNow() {
+  if (!session_ || session_->status != SessionStatus::paused) co_return;
   foldPauseIntoIdleElapsed();
   const QString taskId = session_->taskId;
   const TimeLogEntity log = co_await deps_.timer.startChunk(taskId);
@@ -169,13 +171,13 @@ QCoro::Task<> TrackingOrchestrator::resumeSession() {
   publish();
 }
 
-QCoro::Task<> TrackingOrchestrator::confirmWorkingPreservingBuffer() {
+QCoro::Task<> TrackingOrchestrator::answerWorkingNow() {
   co_await deps_.timer.creditLastChunk(IdlePromptConfig::kIdleBuffer.count());
-  co_await resumeAfterIdle();
+  co_await resumeNow();
   resetIdlePromptLatch();
 }
 
-QCoro::Task<> TrackingOrchestrator::confirmWasAwayDeductBuffer() {
+QCoro::Task<> TrackingOrchestrator::answerAwayNow() {
   co_await deps_.timer.deductFromLastChunk(IdlePromptConfig::kIdleBuffer.count());
   resetIdlePromptLatch();
   publish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/serial_chain.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
 #include "domain/entities/tracking_session.h"
@@ -35,6 +36,10 @@ struct TrackingOrchestratorDependencies {
 // drives the task timer, the timeline engine, the input counter, screenshot
 // scheduling and activity batches in a fixed order on each transition.
 // Counts tracked active and idle seconds once a second.
+//
+// The transitions and the idle answers run one after another: none begins
+// while another is between its awaits, so each sees the state the previous
+// one left.
 class TrackingOrchestrator : public QObject {
   Q_OBJECT
 
@@ -45,14 +50,14 @@ class TrackingOrchestrator : public QObject {
   ~TrackingOrchestrator() override;
 
   QCoro::Task<> initialize();
-  QCoro::Task<> startSession(QString taskId);
+  QCoro::Task<> startSession(QString taskId) { return inTurn(&TrackingOrchestrator::startNow, std::move(taskId)); }
   QCoro::Task<> stopSession(bool isClockOut = false);
-  QCoro::Task<> pauseSession();
-  QCoro::Task<> resumeSession();
-  QCoro::Task<> pauseForIdle();
+  QCoro::Task<> pauseSession() { return inTurn(&TrackingOrchestrator::breakNow); }
+  QCoro::Task<> resumeSession() { return inTurn(&TrackingOrchestrator::resumeNow); }
+  QCoro::Task<> pauseForIdle() { return inTurn(&TrackingOrchestrator::idlePauseNow); }
   QCoro::Task<> resumeAfterIdle() { return resumeSession(); }
-  QCoro::Task<> confirmWorkingPreservingBuffer();
-  QCoro::Task<> confirmWasAwayDeductBuffer();
+  QCoro::Task<> confirmWorkingPreservingBuffer() { return inTurn(&TrackingOrchestrator::answerWorkingNow); }
+  QCoro::Task<> confirmWasAwayDeductBuffer() { return inTurn(&TrackingOrchestrator::answerAwayNow); }
   QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
   // At quit: the running session's last stretch into the local queue.
   QCoro::Task<> keepFinalActivityBatch();
@@ -90,7 +95,21 @@ class TrackingOrchestrator : public QObject {
 
  private:
   bool isRunning() const { return session_ && session_->status == SessionStatus::running; }
-  QCoro::Task<> pauseForSystemLock();
+  // Runs `command` once every command asked for before it has finished.
+  template <typename... Params, typename... Args>
+  QCoro::Task<> inTurn(QCoro::Task<> (TrackingOrchestrator::*command)(Params...), Args... args) {
+    std::function<QCoro::Task<>()> run = [this, command, args...] { return (this->*command)(args...); };
+    co_await commands_.run<void>(std::move(run));
+  }
+  QCoro::Task<> startNow(QString taskId);
+  QCoro::Task<> stopNow(bool isClockOut);
+  QCoro::Task<> breakNow();
+  QCoro::Task<> idlePauseNow();
+  QCoro::Task<> lockPauseNow();
+  QCoro::Task<> resumeNow();
+  QCoro::Task<> answerWorkingNow();
+  QCoro::Task<> answerAwayNow();
+  QCoro::Task<> pauseForSystemLock() { return inTurn(&TrackingOrchestrator::lockPauseNow); }
   QCoro::Task<> closeChunkForPause();
   // The steps every kind of pause shares, up to the paused session.
   QCoro::Task<> pauseWith(PauseReason reason);
@@ -110,13 +129,12 @@ class TrackingOrchestrator : public QObject {
   PauseReason pauseReason_ = PauseReason::idle;
   ActivityCountMode countMode_ = ActivityCountMode::automatic;
   bool approachingIdleLogged_ = false;
-  bool pausing_ = false;
-  bool resuming_ = false;
   bool stopping_ = false;
   bool stoppingForClockOut_ = false;
   TimerPtr sampler_;
   std::vector<TimerPtr> firstCaptures_;
   std::vector<QMetaObject::Connection> subscriptions_;
+  SerialChain commands_;
 };
 
 }  // namespace corvantix

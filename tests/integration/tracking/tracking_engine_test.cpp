@@ -248,6 +248,73 @@ TEST_F(TrackingEngineTest, FailingSensorsNeverStopTheEngine) {
   EXPECT_EQ(usage[1].value("resolved_identifier").toString(), "example.org");
 }
 
+// The sensors answer after a queued round trip here, as the real channel
+// does, so a command can land while the per-second tick is between its
+// awaits. Whatever lands there, the tick must not count that second or
+// reopen application usage behind the command's back.
+TEST_F(TrackingEngineTest, ACommandLandingMidTickCountsNoSecondAndLeavesNoTasklessUsage) {
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<>()> command;
+    bool stops;
+  };
+  const std::vector<Case> cases = {
+      {"break", [this] { return rig.orchestrator.pauseSession(); }, false},
+      {"idle", [this] { return rig.orchestrator.pauseForIdle(); }, false},
+      {"stop", [this] { return rig.orchestrator.stopSession(); }, true},
+  };
+  rig.desktop.answerAfter = std::chrono::milliseconds(40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qint64 usageBefore = scalar("SELECT COALESCE(SUM(duration_seconds), 0) FROM app_usage");
+    const qint64 activeBefore = scalar("SELECT COALESCE(SUM(active_seconds), 0) FROM timeline_minutes");
+    rig.await(rig.orchestrator.startSession("task"));
+    typeEverySecond(seconds(30));
+    std::optional<testing::TaskProbe<void>> landed;
+    rig.desktop.onWindowPoll = [&] {
+      if (!landed) landed.emplace(c.command());
+    };
+    typeEverySecond(seconds(2));
+    rig.desktop.onWindowPoll = nullptr;
+    ASSERT_TRUE(landed && landed->done());
+    landed->rethrow();
+
+    rig.run(seconds(3600));  // an hour away
+    if (c.stops) {
+      rig.await(rig.orchestrator.startSession("task"));
+    } else {
+      rig.await(rig.orchestrator.resumeSession());
+    }
+    typeEverySecond(seconds(10));
+    rig.await(rig.orchestrator.stopSession());
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM app_usage WHERE task_id IS NULL"), 0);
+    // About 42 s of work around the hour away; none of the hour.
+    EXPECT_LE(scalar("SELECT SUM(duration_seconds) FROM app_usage") - usageBefore, 45);
+    EXPECT_LE(scalar("SELECT SUM(active_seconds) FROM timeline_minutes") - activeBefore, 42);
+    EXPECT_FALSE(rig.timeline.isRunning());
+  }
+}
+
+TEST_F(TrackingEngineTest, AStopOrBreakArrivingMidStartRunsAfterTheStartAndLeavesNothingBehind) {
+  rig.desktop.answerAfter = std::chrono::milliseconds(40);
+  testing::TaskProbe<void> start(rig.orchestrator.startSession("task"));
+  rig.clock.advance(std::chrono::milliseconds(50));  // the start is between its sensor calls
+  ASSERT_FALSE(start.done());
+  testing::TaskProbe<void> pause(rig.orchestrator.pauseSession());
+  testing::TaskProbe<void> stop(rig.orchestrator.stopSession(true));
+  rig.run(seconds(20));
+  ASSERT_TRUE(start.done() && pause.done() && stop.done());
+  EXPECT_FALSE(rig.orchestrator.currentSession().has_value());
+  EXPECT_FALSE(rig.timeline.isRunning());
+  EXPECT_EQ(events(), (QStringList{"sessionStarted", "breakStarted", "clockOut"}));
+  const auto& calls = rig.screenshots.calls;
+  const auto indexOf = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  EXPECT_LT(indexOf("start task"), indexOf("stop")) << "screenshots were started after the stop";
+  EXPECT_LT(indexOf("stop"), static_cast<std::ptrdiff_t>(calls.size()));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM time_logs WHERE end_time IS NULL"), 0);
+}
+
 TEST_F(TrackingEngineTest, TaskTimerChunksAndTotals) {
   // A chunk left open by a crash is closed with 0 s at initialise.
   rig.await(rig.timeLogDao.insert({"crashed", "task", "2026-03-02T07:00:00.000", std::nullopt, 0}));
