@@ -15,6 +15,19 @@ QString toLocalTimestamp(const QDateTime& time);
 // length). Text that is not a valid date-time gives nothing.
 std::optional<QDateTime> parseLocalTimestamp(const QString& text);
 
+// The local offset from UTC, in seconds, that `time` has. Stored beside a
+// local timestamp where an instant must survive the repeated autumn hour,
+// in which one local text names two instants.
+qint64 localUtcOffsetSeconds(const QDateTime& time);
+
+// Reads a local timestamp with the offset stored beside it. Without one
+// (rows written before offsets were kept) it reads as parseLocalTimestamp.
+std::optional<QDateTime> parseLocalTimestamp(const QString& text, std::optional<qint64> offsetSeconds);
+
+// A local timestamp that carries its offset ("…T02:30:00.000+02:00"), for
+// stored text that SQL never compares.
+QString toLocalTimestampWithOffset(const QDateTime& time);
+
 // Local midnight of the day of `time`.
 QDateTime startOfLocalDay(const QDateTime& time);
 

@@ -19,7 +19,9 @@ SqlColumns ActivityBatchModel::toMap() const {
           {"meeting_time", meetingTime},
           {"mouse_active_seconds", mouseActiveSeconds},
           {"keyboard_active_seconds", keyboardActiveSeconds},
-          {"extras_json", nullable(extrasJson)}};
+          {"extras_json", nullable(extrasJson)},
+          {"started_at_offset", nullable(startedAtOffset)},
+          {"ended_at_offset", nullable(endedAtOffset)}};
 }
 
 ActivityBatchModel ActivityBatchModel::fromMap(const SqlRow& row) {
@@ -35,7 +37,9 @@ ActivityBatchModel ActivityBatchModel::fromMap(const SqlRow& row) {
           integerOr(row, "meeting_time"),
           integerOr(row, "mouse_active_seconds"),
           integerOr(row, "keyboard_active_seconds"),
-          optionalText(row, "extras_json")};
+          optionalText(row, "extras_json"),
+          optionalInteger(row, "started_at_offset"),
+          optionalInteger(row, "ended_at_offset")};
 }
 
 ActivityBatchModel ActivityBatchModel::fromPayload(const QString& id, const ActivityBatchPayload& payload) {
@@ -58,7 +62,9 @@ ActivityBatchModel ActivityBatchModel::fromPayload(const QString& id, const Acti
           payload.meetingSeconds,
           payload.mouseSeconds,
           payload.keyboardSeconds,
-          QString::fromStdString(extras.dump())};
+          QString::fromStdString(extras.dump()),
+          localUtcOffsetSeconds(payload.intervalStart),
+          localUtcOffsetSeconds(payload.intervalEnd)};
 }
 
 namespace {
@@ -83,8 +89,8 @@ std::vector<T> readList(const ordered_json& extras, const char* key) {
 
 ActivityBatchPayload ActivityBatchModel::toPayload() const {
   ActivityBatchPayload payload;
-  payload.intervalStart = requiredTimestamp(startedAt, "started_at");
-  payload.intervalEnd = requiredTimestamp(endedAt, "ended_at");
+  payload.intervalStart = requiredTimestamp(startedAt, "started_at", startedAtOffset);
+  payload.intervalEnd = requiredTimestamp(endedAt, "ended_at", endedAtOffset);
   payload.trackedSeconds = trackedSeconds;
   payload.activeSeconds = activeSeconds;
   payload.idleSeconds = idleSeconds;

@@ -20,6 +20,9 @@ struct ActivityBatchModel {
   qint64 mouseActiveSeconds = 0;
   qint64 keyboardActiveSeconds = 0;
   std::optional<QString> extrasJson;
+  // Seconds from UTC of the two times (absent in rows from older versions).
+  std::optional<qint64> startedAtOffset;
+  std::optional<qint64> endedAtOffset;
 
   [[nodiscard]] SqlColumns toMap() const;
   static ActivityBatchModel fromMap(const SqlRow& row);

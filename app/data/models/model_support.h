@@ -16,8 +16,9 @@ namespace corvantix {
 using SqlColumns = std::vector<std::pair<QString, QVariant>>;
 
 // A stored timestamp that must parse.
-inline QDateTime requiredTimestamp(const QString& text, const char* column) {
-  auto parsed = parseLocalTimestamp(text);
+inline QDateTime requiredTimestamp(const QString& text, const char* column,
+                                   std::optional<qint64> offsetSeconds = std::nullopt) {
+  auto parsed = parseLocalTimestamp(text, offsetSeconds);
   if (!parsed)
     throw DatabaseException(QStringLiteral("column %1 is not a date-time: %2").arg(QLatin1String(column), text));
   return *parsed;

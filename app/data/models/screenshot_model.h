@@ -16,6 +16,18 @@ struct ScreenshotModel {
   ScreenshotUploadStatus uploadStatus = ScreenshotUploadStatus::pending;
   std::optional<qint64> timeTrackingId;
   std::optional<qint64> sessionId;
+  // Seconds from UTC of the two times (absent in rows from older versions).
+  std::optional<qint64> capturedAtOffset;
+  std::optional<qint64> intervalStartedAtOffset;
+
+  void setCapturedAt(const QDateTime& time) {
+    capturedAt = toLocalTimestamp(time);
+    capturedAtOffset = localUtcOffsetSeconds(time);
+  }
+  void setIntervalStartedAt(const QDateTime& time) {
+    intervalStartedAt = toLocalTimestamp(time);
+    intervalStartedAtOffset = localUtcOffsetSeconds(time);
+  }
 
   [[nodiscard]] SqlColumns toMap() const {
     return {{"id", id},
@@ -27,7 +39,9 @@ struct ScreenshotModel {
             {"interval_started_at", nullable(intervalStartedAt)},
             {"upload_status", screenshotUploadStatusName(uploadStatus)},
             {"time_tracking_id", nullable(timeTrackingId)},
-            {"session_id", nullable(sessionId)}};
+            {"session_id", nullable(sessionId)},
+            {"captured_at_offset", nullable(capturedAtOffset)},
+            {"interval_started_at_offset", nullable(intervalStartedAtOffset)}};
   }
   static ScreenshotModel fromMap(const SqlRow& row) {
     return {requiredText(row, "id"),
@@ -39,19 +53,21 @@ struct ScreenshotModel {
             optionalText(row, "interval_started_at"),
             screenshotUploadStatusFrom(optionalText(row, "upload_status")),
             optionalInteger(row, "time_tracking_id"),
-            optionalInteger(row, "session_id")};
+            optionalInteger(row, "session_id"),
+            optionalInteger(row, "captured_at_offset"),
+            optionalInteger(row, "interval_started_at_offset")};
   }
   // A capture time that does not parse is an error; an interval start that
   // does not parse is simply absent.
   [[nodiscard]] ScreenshotEntity toEntity() const {
     std::optional<QDateTime> intervalStart;
-    if (intervalStartedAt) intervalStart = parseLocalTimestamp(*intervalStartedAt);
+    if (intervalStartedAt) intervalStart = parseLocalTimestamp(*intervalStartedAt, intervalStartedAtOffset);
     return {id,
             taskId,
             filePath,
             mouseClicksCount,
             keyboardStrokesCount,
-            requiredTimestamp(capturedAt, "captured_at"),
+            requiredTimestamp(capturedAt, "captured_at", capturedAtOffset),
             intervalStart,
             uploadStatus,
             timeTrackingId,

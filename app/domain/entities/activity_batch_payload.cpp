@@ -37,7 +37,8 @@ QDateTime requiredTime(const ordered_json& object, const char* key) {
   if (!time) throw AppException(QStringLiteral("%1 is not a date-time").arg(key));
   return *time;
 }
-std::string ts(const QDateTime& time) { return toLocalTimestamp(time).toStdString(); }
+// Kept in the queued row's extras only, so the text carries its offset.
+std::string ts(const QDateTime& time) { return toLocalTimestampWithOffset(time).toStdString(); }
 }  // namespace
 
 ordered_json AppUsageSummary::toJson() const {

@@ -12,6 +12,7 @@
 #include "fake_desktop.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
+#include "scoped_local_zone.h"
 #include "standin_sign_in.h"
 #include "task_runner.h"
 #include "temp_database.h"
@@ -311,6 +312,27 @@ TEST_F(CaptureTest, AStoredCaptureIsAPendingRowWithItsFileAndIsHandedToTheUpload
   EXPECT_EQ(shot.timeTrackingId, 55);
   EXPECT_EQ(runToCompletion(dao.getPendingUploads()).size(), 1u);
   EXPECT_EQ(uploads.handed, std::vector<QString>{shot.id});
+}
+
+// 02:30 on Berlin's last Sunday of October happens twice; each capture keeps
+// its own instant, handed over at once and read back from the queue.
+TEST_F(CaptureTest, ACaptureInTheRepeatedAutumnHourKeepsItsInstant) {
+  testing::ScopedLocalZone berlin("Europe/Berlin");
+  QImage image(64, 40, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);  // 02:30 CEST
+  for (const QDateTime& at : {summer, summer.addSecs(3600)}) {
+    capturer.frame = RawCaptureFrame{image};
+    clock.jumpWallClock(std::chrono::milliseconds(clock.now().msecsTo(at)));
+    ASSERT_EQ(clock.now(), at);
+    const ScreenshotEntity shot = capture();
+    EXPECT_EQ(shot.capturedAt, at);
+    const auto stored = runToCompletion(dao.getAll());
+    const auto row =
+        std::find_if(stored.begin(), stored.end(), [&](const ScreenshotModel& m) { return m.id == shot.id; });
+    ASSERT_NE(row, stored.end());
+    EXPECT_EQ(row->toEntity().capturedAt, at);
+  }
 }
 
 TEST_F(CaptureTest, NoFrameAnUnreadableFrameOrAnUnwritableFolderStoreNothing) {

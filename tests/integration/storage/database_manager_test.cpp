@@ -214,9 +214,11 @@ TEST_F(DatabaseManagerTest, DamagedOrNewerFilesAreRefusedAndLeftUntouched) {
        "cannot be read"},
       {"newer schema",
        [](const QString& p) {
-         writeDatabaseAtVersion(p, kSchemaVersion, [](QSqlDatabase& db) { sqlExec(db, "PRAGMA user_version = 15"); });
+         writeDatabaseAtVersion(p, kSchemaVersion, [](QSqlDatabase& db) {
+           sqlExec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1));
+         });
        },
-       "newer version of Corvantix Tracker (schema 15"},
+       "newer version of Corvantix Tracker (schema 16"},
   };
   for (const auto& c : cases) {
     const QString user = QString::fromLatin1(c.what).replace(' ', '_');

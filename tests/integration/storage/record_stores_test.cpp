@@ -7,6 +7,7 @@
 #include "data/datasources/local/time_log_dao.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
+#include "scoped_local_zone.h"
 #include "temp_database.h"
 #include "virtual_clock.h"
 
@@ -277,6 +278,43 @@ TEST_F(RecordStoresTest, DamagedExtrasLoseOnlyTheDamagedParts) {
   EXPECT_EQ(mixed.toPayload().sessionStates.size(), 0u);
   ActivityBatchModel badStart{"id", "garbage", at(9, 2), 1, 1, 0, 0, 0, 0, 0, 0, 0, std::nullopt};
   EXPECT_THROW(badStart.toPayload(), DatabaseException);
+}
+
+// On the last Sunday of October, Berlin's clocks go back from 03:00 CEST to
+// 02:00 CET: the local text 02:30 names two instants an hour apart. A queued
+// batch must read back as the instant it was written at, in its times and in
+// the state changes it carries; rows written before the offset was kept stay
+// readable.
+TEST_F(RecordStoresTest, QueuedBatchesFromTheRepeatedAutumnHourReadBackAsTheirInstants) {
+  testing::ScopedLocalZone berlin("Europe/Berlin");
+  const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);  // 02:30 CEST
+  const QDateTime winter = summer.addSecs(3600);                       // 02:30 CET
+  ASSERT_EQ(toLocalTimestamp(summer), toLocalTimestamp(winter));
+  for (const QDateTime& start : {summer, winter}) {
+    ActivityBatchPayload payload;
+    payload.intervalStart = start;
+    payload.intervalEnd = start.addSecs(120);
+    payload.sessionStates = {{QStringLiteral("clock_out"), start.addSecs(60)}};
+    payload.intervalSamples = {{start, 60, 60, 1, 1, 1, 1}};
+    runToCompletion(batches.insert(ActivityBatchModel::fromPayload(start.toString(Qt::ISODate), payload)));
+  }
+  std::vector<ActivityBatchModel> rows = runToCompletion(batches.getAll());
+  ASSERT_EQ(rows.size(), 2u);
+  for (const ActivityBatchModel& row : rows) {
+    const QDateTime written = QDateTime::fromString(row.id, Qt::ISODate);
+    const ActivityBatchPayload payload = row.toPayload();
+    EXPECT_EQ(payload.intervalStart, written) << row.id.toStdString();
+    EXPECT_EQ(payload.intervalEnd, written.addSecs(120));
+    ASSERT_EQ(payload.sessionStates.size(), 1u);
+    EXPECT_EQ(payload.sessionStates.front().occurredAt, written.addSecs(60));
+    ASSERT_EQ(payload.intervalSamples.size(), 1u);
+    EXPECT_EQ(payload.intervalSamples.front().bucketStart, written);
+  }
+  // A row from before: local text only, read as one of the two instants.
+  ActivityBatchModel older{"older", at(9, 0), at(9, 2), 1, 1, 0, 0, 0, 0, 0, 0, 0, std::nullopt};
+  older.startedAt = QStringLiteral("2026-10-25T02:30:00.000");
+  const QDateTime read = older.toPayload().intervalStart;
+  EXPECT_TRUE(read == summer || read == winter) << read.toString(Qt::ISODate).toStdString();
 }
 
 }  // namespace

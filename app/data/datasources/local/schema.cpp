@@ -110,6 +110,11 @@ const std::vector<QStringList>& schemaMigrations() {
       {QStringLiteral("ALTER TABLE app_usage ADD COLUMN resolved_identifier TEXT"),
        QStringLiteral("ALTER TABLE app_usage ADD COLUMN resolved_title TEXT"),
        QStringLiteral("ALTER TABLE app_usage ADD COLUMN usage_type TEXT")},
+      // 15: the UTC offsets of queued local times, for the repeated autumn hour
+      {QStringLiteral("ALTER TABLE pending_activity_batches ADD COLUMN started_at_offset INTEGER"),
+       QStringLiteral("ALTER TABLE pending_activity_batches ADD COLUMN ended_at_offset INTEGER"),
+       QStringLiteral("ALTER TABLE screenshots ADD COLUMN captured_at_offset INTEGER"),
+       QStringLiteral("ALTER TABLE screenshots ADD COLUMN interval_started_at_offset INTEGER")},
   };
   return steps;
 }
