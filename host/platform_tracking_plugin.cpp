@@ -105,6 +105,10 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     activateApp();
     return result.success();
   }
+  if (m == "releaseSleepDelay") {
+    if (power_) power_->releaseSleepDelay();
+    return result.success();
+  }
   if (m == "registerPowerCallbacks") {
     registerPowerCallbacks();
     return result.success();

@@ -1,9 +1,9 @@
 #include "linux/dbus_power_monitor.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 #include <unistd.h>
 
@@ -23,18 +23,8 @@ bool DbusPowerMonitor::start() {
     any |= system.connect(kLogin1, QStringLiteral("/org/freedesktop/login1"),
                           QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
                           SLOT(prepareForSleep(bool)));
-    // This process's login session, for its Lock and Unlock signals.
-    QDBusInterface manager(kLogin1, QStringLiteral("/org/freedesktop/login1"),
-                           QStringLiteral("org.freedesktop.login1.Manager"), system);
-    manager.setTimeout(2000);
-    const QDBusReply<QDBusObjectPath> session =
-        manager.call(QStringLiteral("GetSessionByPID"), static_cast<quint32>(::getpid()));
-    if (session.isValid()) {
-      const QString path = session.value().path();
-      const QString interface = QStringLiteral("org.freedesktop.login1.Session");
-      any |= system.connect(kLogin1, path, interface, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
-      any |= system.connect(kLogin1, path, interface, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
-    }
+    subscribeToOwnSession();
+    takeSleepDelay();
   }
   QDBusConnection session = QDBusConnection::sessionBus();
   if (session.isConnected()) {
@@ -46,7 +36,61 @@ bool DbusPowerMonitor::start() {
   return any;
 }
 
-void DbusPowerMonitor::prepareForSleep(bool sleeping) { sleeping ? onSleepOrLock_() : onWakeOrUnlock_(); }
+// This process's login session, for its Lock and Unlock signals. Asked
+// without waiting: the host's thread never blocks on the bus.
+void DbusPowerMonitor::subscribeToOwnSession() {
+  QDBusMessage query = QDBusMessage::createMethodCall(kLogin1, QStringLiteral("/org/freedesktop/login1"),
+                                                      QStringLiteral("org.freedesktop.login1.Manager"),
+                                                      QStringLiteral("GetSessionByPID"));
+  query << static_cast<quint32>(::getpid());
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(query, 5000), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    const QDBusPendingReply<QDBusObjectPath> reply = *call;
+    if (reply.isError()) return;
+    QDBusConnection system = QDBusConnection::systemBus();
+    const QString path = reply.value().path();
+    const QString interface = QStringLiteral("org.freedesktop.login1.Session");
+    system.connect(kLogin1, path, interface, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+    system.connect(kLogin1, path, interface, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+  });
+}
+
+void DbusPowerMonitor::takeSleepDelay() {
+  if (sleepDelay_.isValid() || askingForSleepDelay_) return;
+  QDBusMessage inhibit =
+      QDBusMessage::createMethodCall(kLogin1, QStringLiteral("/org/freedesktop/login1"),
+                                     QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+  inhibit << QStringLiteral("sleep") << QStringLiteral("Corvantix Tracker")
+          << QStringLiteral("Recording the pause before sleep") << QStringLiteral("delay");
+  askingForSleepDelay_ = true;
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(inhibit, 5000), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    call->deleteLater();
+    askingForSleepDelay_ = false;
+    const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
+    if (reply.isError()) {
+      qWarning("No sleep delay from logind (%s): a sleep is recorded after wake", qPrintable(reply.error().message()));
+      return;
+    }
+    // Asked for while awake: a sleep that began meanwhile has no use for it.
+    if (!sleeping_) sleepDelay_ = reply.value();
+  });
+}
+
+void DbusPowerMonitor::releaseSleepDelay() {
+  if (sleeping_) sleepDelay_ = QDBusUnixFileDescriptor();
+}
+
+void DbusPowerMonitor::prepareForSleep(bool sleeping) {
+  sleeping_ = sleeping;
+  if (sleeping) {
+    onSleepOrLock_();
+    return;
+  }
+  onWakeOrUnlock_();
+  takeSleepDelay();
+}
 
 void DbusPowerMonitor::screenSaverActiveChanged(bool active) { active ? onSleepOrLock_() : onWakeOrUnlock_(); }
 

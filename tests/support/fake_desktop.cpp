@@ -139,11 +139,15 @@ class IdleSensorAdapter final : public IdleSensor {
 
 class PowerAdapter final : public PowerMonitor {
  public:
-  explicit PowerAdapter(std::function<void()>& slot) : slot_(slot) {}
+  PowerAdapter(std::function<void()>& slot, std::function<void()>& handled) : slot_(slot), handled_(handled) {}
   void start(std::function<void()> onSleepOrLock, std::function<void()>) override { slot_ = std::move(onSleepOrLock); }
+  void sleepOrLockHandled() override {
+    if (handled_) handled_();
+  }
 
  private:
   std::function<void()>& slot_;
+  std::function<void()>& handled_;
 };
 }  // namespace
 
@@ -174,7 +178,9 @@ UserInteractionProbe& FakeDesktop::probe() { return adapters_->probe; }
 MicrophoneUsageSensor& FakeDesktop::microphone() { return adapters_->microphone; }
 ScreenCaptureSensor& FakeDesktop::screenCapture() { return adapters_->capture; }
 std::unique_ptr<IdleSensor> FakeDesktop::makeIdleSensor() { return std::make_unique<IdleSensorAdapter>(*this); }
-std::unique_ptr<PowerMonitor> FakeDesktop::makePowerMonitor() { return std::make_unique<PowerAdapter>(onSleepOrLock_); }
+std::unique_ptr<PowerMonitor> FakeDesktop::makePowerMonitor() {
+  return std::make_unique<PowerAdapter>(onSleepOrLock_, onSleepOrLockHandled);
+}
 
 QCoro::Task<> FakeDesktop::late() {
   if (answerAfter.count() > 0) co_await clock_.delay(answerAfter);

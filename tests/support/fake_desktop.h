@@ -39,6 +39,8 @@ class FakeDesktop {
   // Runs when the engine asks for the foreground window, before it answers:
   // lets a test act in the middle of a tick.
   std::function<void()> onWindowPoll;
+  // Runs when the engine says it has dealt with a sleep or lock.
+  std::function<void()> onSleepOrLockHandled;
   // Waits `answerAfter`: each sensor's answer goes through here.
   QCoro::Task<> late();
 

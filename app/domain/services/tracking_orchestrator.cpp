@@ -27,7 +27,7 @@ QCoro::Task<> TrackingOrchestrator::initialize() {
   }));
   deps_.powerMonitor->start(
       [this, alive = alive_]() {
-        if (*alive && isRunning()) runDetached(pauseForSystemLock(), lcTracking(), QStringLiteral("lock pause"));
+        if (*alive) runDetached(pauseForSleepOrLock(), lcTracking(), QStringLiteral("lock pause"));
       },
       [] {});
 }
@@ -148,6 +148,16 @@ QCoro::Task<> TrackingOrchestrator::lockPauseNow() {
   if (!isRunning()) co_return;
   co_await pauseWith(PauseReason::idle);
   publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::pauseForSleepOrLock() {
+  // Said whatever happens, so a machine going to sleep is never held up
+  // longer than the pause takes to record.
+  struct Handled {
+    PowerMonitor& monitor;
+    ~Handled() { monitor.sleepOrLockHandled(); }
+  } handled{*deps_.powerMonitor};
+  co_await pauseForSystemLock();
 }
 
 QCoro::Task<> TrackingOrchestrator::resumeNow() {

@@ -110,6 +110,7 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> answerWorkingNow();
   QCoro::Task<> answerAwayNow();
   QCoro::Task<> pauseForSystemLock() { return inTurn(&TrackingOrchestrator::lockPauseNow); }
+  QCoro::Task<> pauseForSleepOrLock();
   QCoro::Task<> closeChunkForPause();
   // The steps every kind of pause shares, up to the paused session.
   QCoro::Task<> pauseWith(PauseReason reason);

@@ -12,12 +12,16 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace corvantix {
 namespace {
@@ -44,6 +48,41 @@ class PrivateBus {
   QString address_;
 };
 
+// logind's Inhibit as far as the host uses it: each inhibitor is one end of
+// a pipe, held until every copy of that end is closed.
+class FakeLogindManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+ public:
+  ~FakeLogindManager() override {
+    for (int fd : watched_) ::close(fd);
+  }
+  [[nodiscard]] int inhibitors() const { return static_cast<int>(watched_.size()); }
+  [[nodiscard]] bool lastHeld() const {
+    if (watched_.empty()) return false;
+    pollfd watch{watched_.back(), POLLIN, 0};
+    return ::poll(&watch, 1, 0) == 0;  // a closed pipe reads as end of file
+  }
+  QStringList kinds;
+
+ public slots:
+  QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why, const QString& mode) {
+    kinds << what + " " + mode;
+    EXPECT_FALSE(who.isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    watched_.push_back(ends[0]);
+    QDBusUnixFileDescriptor handed(ends[1]);  // a copy goes out with the answer
+    ::close(ends[1]);
+    return handed;
+  }
+
+ private:
+  std::vector<int> watched_;
+};
+
 TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistration) {
   PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
@@ -56,6 +95,8 @@ TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistrati
   ASSERT_TRUE(fake.isConnected());
   ASSERT_TRUE(fake.registerService("org.freedesktop.login1"));
   ASSERT_TRUE(fake.registerService("org.freedesktop.ScreenSaver"));
+  FakeLogindManager logind;
+  ASSERT_TRUE(fake.registerObject("/org/freedesktop/login1", &logind, QDBusConnection::ExportAllSlots));
   // An impostor without the name is not listened to.
   QDBusConnection impostor = QDBusConnection::connectToBus(bus.address(), "impostor");
 
@@ -83,17 +124,32 @@ TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistrati
   channel.registerPowerCallbacks([&] { ++sleeps; }, [&] { ++wakes; });
   pumpUntil([] { return false; }, 2500);  // the host subscribes
   EXPECT_EQ(sleeps, 0);
+  // Awake, the host holds a delay for sleep.
+  ASSERT_EQ(logind.inhibitors(), 1);
+  EXPECT_EQ(logind.kinds, QStringList{"sleep delay"});
+  EXPECT_TRUE(logind.lastHeld());
 
   prepareForSleep(fake, true);
   pumpUntil([&] { return sleeps == 1; });
+  pumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(logind.lastHeld()) << "the sleep waits until the app has recorded its pause";
+  channel.releaseSleepDelay();
+  pumpUntil([&] { return !logind.lastHeld(); });
+  EXPECT_FALSE(logind.lastHeld());
   prepareForSleep(fake, false);
   pumpUntil([&] { return wakes == 1; });
+  pumpUntil([&] { return logind.inhibitors() == 2; });
+  EXPECT_TRUE(logind.lastHeld()) << "a new delay after wake";
   emitSignal(fake, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
   pumpUntil([&] { return sleeps == 2; });
   prepareForSleep(impostor, true);
   pumpUntil([] { return false; }, 300);
   EXPECT_EQ(sleeps, 2) << "a sender without the logind name is ignored";
   EXPECT_EQ(wakes, 1);
+  // The app answers a screen lock the same way; the delay stays for a sleep.
+  channel.releaseSleepDelay();
+  pumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(logind.lastHeld());
 }
 
 TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
@@ -139,3 +195,5 @@ TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
 
 }  // namespace
 }  // namespace corvantix
+
+#include "host_services_test.moc"

@@ -104,7 +104,17 @@ TEST_F(TrackingEngineTest, StopWhilePausedFoldsThePauseAndClosesNoSecondChunk) {
   EXPECT_TRUE(states.contains("clock_out"));
 }
 
+// A machine going to sleep waits for the engine's word that the pause is
+// recorded; the word comes once the pause is in the database, and also when
+// there was nothing to pause.
 TEST_F(TrackingEngineTest, LockPausesWithoutAnIdlePromptAndResumeLogsIdleEnded) {
+  rig.desktop.answerAfter = std::chrono::milliseconds(40);
+  std::vector<QString> lastEventWhenHandled;
+  std::vector<qint64> openChunksWhenHandled;
+  rig.desktop.onSleepOrLockHandled = [&] {
+    lastEventWhenHandled.push_back(events().back());
+    openChunksWhenHandled.push_back(scalar("SELECT COUNT(*) FROM time_logs WHERE end_time IS NULL"));
+  };
   rig.await(rig.orchestrator.startSession("task"));
   typeEverySecond(seconds(10));
   rig.desktop.lockScreen();
@@ -113,6 +123,11 @@ TEST_F(TrackingEngineTest, LockPausesWithoutAnIdlePromptAndResumeLogsIdleEnded) 
   EXPECT_EQ(rig.orchestrator.pauseReason(), PauseReason::idle);
   EXPECT_EQ(events().back(), "idleStarted");
   EXPECT_EQ(idleNotices, 0);
+  EXPECT_EQ(lastEventWhenHandled, std::vector<QString>{"idleStarted"});
+  EXPECT_EQ(openChunksWhenHandled, std::vector<qint64>{0});
+  rig.desktop.lockScreen();  // already paused: answered all the same
+  rig.run(seconds(1));
+  EXPECT_EQ(lastEventWhenHandled.size(), 2u);
   rig.await(rig.orchestrator.resumeSession());
   EXPECT_EQ(events().back(), "idleEnded");
 }

@@ -66,6 +66,7 @@ class PowerMonitorImpl final : public PowerMonitor {
   void start(std::function<void()> onSleepOrLock, std::function<void()> onWakeOrUnlock) override {
     channel_.registerPowerCallbacks(std::move(onSleepOrLock), std::move(onWakeOrUnlock));
   }
+  void sleepOrLockHandled() override { channel_.releaseSleepDelay(); }
 
  private:
   PlatformChannel& channel_;

@@ -45,6 +45,8 @@ class PlatformChannel {
   // callbacks (replacing earlier ones), then asks the host to start sending
   // them without waiting for its answer.
   void registerPowerCallbacks(std::function<void()> onSleepOrLock, std::function<void()> onWakeOrUnlock);
+  // Lets a sleep that waits for the app go on; sent without waiting.
+  void releaseSleepDelay();
 
  private:
   QCoro::Task<EncodableValue> invoke(const char* method, EncodableValue arguments = {});
