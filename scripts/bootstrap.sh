@@ -13,6 +13,7 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs
+  qml6-module-qtquick-shapes
   # the text font and the icon font of the views (with fallbacks when missing)
   fonts-inter fonts-material-design-icons-iconfont
   # libraries of the stack

@@ -227,6 +227,8 @@ void Service::control(const httplib::Request& req, httplib::Response& res) {
   delayMs_ = b.value("delay_ms", delayMs_);
   reasonRequired_ = b.value("clock_out_reason_required", reasonRequired_);
   locationRequired_ = b.value("location_required", locationRequired_);
+  unscheduledShift_ = b.value("unscheduled_shift", unscheduledShift_);
+  if (b.contains("sites")) sitesOverride_ = b["sites"].is_array() ? b["sites"] : json();
   reply(res, 200, {{"status", true}});
 }
 
@@ -344,7 +346,7 @@ void Service::home(const User& user, const httplib::Request&, httplib::Response&
         {{"data",
           {{"user",
             {{"name", user.firstName + " " + user.lastName},
-             {"unScheduledShift", false},
+             {"unScheduledShift", unscheduledShift_},
              {"is_location_required", locationRequired_}}},
            {"attendance", attendanceJson(a)}}}});
 }
@@ -424,6 +426,7 @@ void Service::clockOut(const User& user, const httplib::Request& req, httplib::R
 }
 
 void Service::sites(const User&, const httplib::Request&, httplib::Response& res) {
+  if (!sitesOverride_.is_null()) return reply(res, 200, {{"data", sitesOverride_}});
   reply(res, 200, {{"data", json::array({{{"id", 1}, {"name", "Head office"}}, {{"id", 2}, {"name", "Warehouse"}}})}});
 }
 
@@ -432,7 +435,7 @@ void Service::professions(const User&, const httplib::Request& req, httplib::Res
   if (site != "1" && site != "2") return reply(res, 404, {{"message", "Unknown site"}});
   reply(res, 200,
         {{"data", site == "1" ? json::array({{{"id", 11}, {"title", "Clerk"}}, {{"id", 12}, {"title", "Manager"}}})
-                              : json::array({{{"id", 21}, {"title", "Picker"}}})}});
+                              : json::array({{{"id", 21}, {"title", "Picker"}}, {{"id", 22}, {"title", "Driver"}}})}});
 }
 
 void Service::activityBatch(const User& user, const httplib::Request& req, httplib::Response& res) {

@@ -2,6 +2,7 @@
 
 #include "standin_store.h"
 
+#include <nlohmann/json.hpp>
 #include <httplib.h>
 
 #include <cstdint>
@@ -67,6 +68,12 @@ class Service {
   int delayMs_ = 0;
   bool reasonRequired_ = false;
   bool locationRequired_ = false;
+  // The user works unscheduled shifts: clock-in goes through site and
+  // profession.
+  bool unscheduledShift_ = false;
+  // Replaces the site list when set (an array of entries as the service
+  // sends them).
+  nlohmann::json sitesOverride_;
 };
 
 }  // namespace corvantix::standin

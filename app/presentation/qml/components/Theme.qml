@@ -41,6 +41,20 @@ QtObject {
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.32)
     readonly property color floatingBackground: "#121620"
 
+    // The working day: status pills and dots, rings, stat values
+    readonly property color dayPage: "#F5F5F5"
+    readonly property color statusIdlePill: "#F2F2F2"
+    readonly property color statusWorkingPill: "#E6F4F2"
+    readonly property color statusBreakPill: "#FFF3E6"
+    readonly property color statusDonePill: "#ECF6E2"
+    readonly property color neutral: "#888888"
+    readonly property color work: "#3CAC04"
+    readonly property color breakTime: "#F98016"
+    readonly property color ringTrack: "#E7E7E7"
+    readonly property color dimmedText: "#6D6D6D"
+    readonly property color warning: "#E8A317"
+    readonly property color cardShadow: Qt.rgba(0, 0, 0, 0.08)
+
     // Type
     readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"
     readonly property string iconFamily: "Material Icons"

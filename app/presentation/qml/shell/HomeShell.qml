@@ -42,7 +42,12 @@ Rectangle {
         anchors.bottom: parent.bottom
         // The tab screens of the attendance day, the dashboards and the
         // permissions; each keeps its state while another tab is shown.
-        Item { objectName: "attendanceTab"; anchors.fill: parent; visible: controller.selectedTab === 0 }
+        Item {
+            objectName: "attendanceTab"
+            anchors.fill: parent
+            visible: controller.selectedTab === 0
+            AttendanceScreen { anchors.fill: parent }
+        }
         Item { objectName: "activityTab"; anchors.fill: parent; visible: controller.selectedTab === 1 }
         Item { objectName: "shotsTab"; anchors.fill: parent; visible: controller.selectedTab === 2 }
         Item { objectName: "permissionsTab"; anchors.fill: parent; visible: controller.selectedTab === 3 }

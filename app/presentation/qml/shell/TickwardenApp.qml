@@ -29,7 +29,10 @@ Rectangle {
         "logoutConfirm": logoutConfirm,
         "logoutProgress": logoutProgress,
         "serverMenu": serverMenu,
-        "forgotPassword": forgotPassword
+        "forgotPassword": forgotPassword,
+        "attendanceConfirm": attendanceConfirm,
+        "attendancePicker": attendancePicker,
+        "clockOutReason": clockOutReason
     })
     property var views: ({})
 
@@ -37,6 +40,9 @@ Rectangle {
     Component { id: logoutProgress; LogoutProgressDialog {} }
     Component { id: serverMenu; ServerMenu {} }
     Component { id: forgotPassword; ForgotPasswordScreen {} }
+    Component { id: attendanceConfirm; AttendanceConfirmDialog {} }
+    Component { id: attendancePicker; AttendancePickerDialog {} }
+    Component { id: clockOutReason; ClockOutReasonDialog {} }
 
     Connections {
         target: AppScope.navigator

@@ -1,0 +1,372 @@
+#include "presentation/attendance_view.h"
+
+#include "core/async/run_detached.h"
+#include "core/logging/log.h"
+#include "core/time/attendance_date_helper.h"
+#include "presentation/app_navigator.h"
+#include "presentation/app_scope.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvantix {
+namespace {
+
+double clampTo(double value, double low, double high) { return std::clamp(value, low, high); }
+
+QString twoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+const AttendanceState& emptyState() {
+  static const AttendanceState state;
+  return state;
+}
+
+}  // namespace
+
+AttendanceLayoutMetrics AttendanceLayoutMetrics::of(double width, double height) {
+  const double w = std::max(0.0, width);
+  const double h = height > 0 && std::isfinite(height) ? height : w * 0.5;
+  AttendanceLayoutMetrics m;
+  m.itemGap = clampTo(h * 0.045, 8, 18);
+  m.bodyFontSize = clampTo(w * 0.013, 12, 18);
+  m.progressSize = clampTo(std::min(w * 0.3, h * 0.37), 68, 132);
+  m.timeFontSize = clampTo(m.progressSize * 0.16, 15, 22);
+  m.labelFontSize = clampTo(m.progressSize * 0.085, 10, 13);
+  m.buttonFontSize = clampTo(w * 0.015, 13, 17);
+  m.buttonVerticalPadding = clampTo(h * 0.012, 7, 11);
+  m.cardPaddingH = clampTo(w * 0.028, 10, 28);
+  m.cardRadius = clampTo(w * 0.014, 12, 24);
+  return m;
+}
+
+AttendanceRingFigures AttendanceRingFigures::of(qint64 elapsedSeconds, std::optional<qint64> targetSeconds,
+                                                int fallbackHours) {
+  const qint64 elapsed = std::max<qint64>(0, elapsedSeconds);
+  const qint64 targetMinutes = targetSeconds ? *targetSeconds / 60 : 0;
+  const bool hasTarget = targetMinutes >= 1;
+  const double target = hasTarget ? static_cast<double>(targetMinutes) : fallbackHours * 60.0;
+  const double minutes = static_cast<double>(elapsed / 60);
+  AttendanceRingFigures figures;
+  figures.fill = std::clamp(minutes / target, 0.0, 1.0);
+  figures.overtime = minutes > target ? std::clamp((minutes - target) / target, 0.0, 1.0) : 0.0;
+  figures.elapsedText = twoDigits(elapsed / 3600) + QLatin1Char(':') + twoDigits(elapsed / 60 % 60) + QLatin1Char(':') +
+                        twoDigits(elapsed % 60);
+  if (hasTarget) {
+    figures.targetText =
+        QStringLiteral("of %1:%2").arg(targetMinutes / 60).arg(targetMinutes % 60, 2, 10, QLatin1Char('0'));
+  }
+  return figures;
+}
+
+// ---- ClockOutReasonForm ----
+
+void ClockOutReasonForm::select(int index) {
+  if (index < 0 || index >= reasons().size() || index == selected_) return;
+  selected_ = index;
+  emit changed();
+}
+
+void ClockOutReasonForm::setOtherText(const QString& text) {
+  if (text == otherText_) return;
+  otherText_ = text;
+  emit changed();
+}
+
+QStringList ClockOutReasonForm::reasons() {
+  QStringList texts;
+  for (int i = 0; i <= static_cast<int>(ClockOutReasonType::other); ++i) {
+    texts << clockOutReasonText(static_cast<ClockOutReasonType>(i));
+  }
+  return texts;
+}
+
+void ClockOutReasonForm::pickTime(int hour, int minute) {
+  const QTime picked(hour, minute);
+  if (!picked.isValid()) return;
+  time_ = picked;
+  emit changed();
+}
+
+ClockOutReasonForm::Outcome ClockOutReasonForm::outcome() const {
+  const auto type = static_cast<ClockOutReasonType>(selected_);
+  const bool forgotten = type == ClockOutReasonType::forgetToClockOut;
+  if (forgotten && !time_) return {QStringLiteral("Select time"), {}, std::nullopt};
+  const QString reason = type == ClockOutReasonType::other ? otherText_.trimmed() : clockOutReasonText(type);
+  if (reason.isEmpty()) return {QStringLiteral("Enter reason"), {}, std::nullopt};
+  return {{}, reason, forgotten ? std::optional(format24h(*time_)) : std::nullopt};
+}
+
+QVariantMap ClockOutReasonForm::confirm() const {
+  const Outcome result = outcome();
+  if (!result.error.isEmpty()) return {{QStringLiteral("error"), result.error}};
+  QVariantMap answer{{QStringLiteral("reason"), result.reason}};
+  if (result.time) answer.insert(QStringLiteral("time"), *result.time);
+  return answer;
+}
+
+QString ClockOutReasonForm::format12h(const QTime& time) {
+  const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+  return QStringLiteral("%1:%2 %3")
+      .arg(hour)
+      .arg(time.minute(), 2, 10, QLatin1Char('0'))
+      .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QString ClockOutReasonForm::format24h(const QTime& time) {
+  return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
+}
+
+// ---- AttendanceScreenController ----
+
+QString attendanceStatusName(std::optional<AttendanceStatus> status) {
+  switch (status.value_or(AttendanceStatus::idle)) {
+    case AttendanceStatus::idle:
+      return QStringLiteral("idle");
+    case AttendanceStatus::working:
+      return QStringLiteral("working");
+    case AttendanceStatus::inBreak:
+      return QStringLiteral("inBreak");
+    case AttendanceStatus::clockedOut:
+      return QStringLiteral("clockedOut");
+  }
+  return QStringLiteral("idle");
+}
+
+AttendanceScreenController::AttendanceScreenController(QObject* parent) : QObject(parent) {}
+
+AttendanceScreenController::~AttendanceScreenController() = default;
+
+void AttendanceScreenController::componentComplete() {
+  QQmlEngine* engine = qmlEngine(this);
+  scope_ = engine != nullptr ? AppScope::create(engine, engine) : nullptr;
+  if (scope_ == nullptr) {
+    qCWarning(lcState) << "attendance screen without an application scope";
+    return;
+  }
+  AttendanceBloc* bloc = scope_->attendance();
+  lastDialog_ = bloc->state().dialog;
+  lastError_ = bloc->state().errorMessage;
+  connect(bloc, &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
+  emit viewChanged();
+}
+
+const AttendanceState& AttendanceScreenController::state() const {
+  return scope_ != nullptr ? scope_->attendance()->state() : emptyState();
+}
+
+void AttendanceScreenController::onState() {
+  const AttendanceState& s = state();
+  const bool dialogChanged = s.dialog != lastDialog_;
+  const bool errorChanged = s.errorMessage != lastError_;
+  lastDialog_ = s.dialog;
+  lastError_ = s.errorMessage;
+  emit viewChanged();
+  if (!dialogChanged && !errorChanged) return;
+  if (s.errorMessage) {
+    emit messageRequested(s.isConnectivityError ? QStringLiteral("You're offline. Check your connection and try again.")
+                                                : *s.errorMessage);
+  }
+  dismissAllAppDialogs();
+  if (s.dialog != AttendanceDialogType::none) {
+    runDetached(openDialog(s.dialog), lcState(), QStringLiteral("attendance dialog"));
+  }
+}
+
+QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog) {
+  QPointer<AttendanceBloc> bloc = scope_->attendance();
+  const AttendanceState& s = bloc->state();
+  QString route = QStringLiteral("attendanceConfirm");
+  QVariantMap properties;
+  const bool unscheduled = s.pendingJobConfirmUnscheduled;  // as it is when the dialog opens
+  switch (dialog) {
+    case AttendanceDialogType::none:
+      co_return;
+    case AttendanceDialogType::clockOutConfirm:
+      properties.insert(QStringLiteral("kind"), QStringLiteral("clockOut"));
+      break;
+    case AttendanceDialogType::jobNotQualified:
+      properties.insert(QStringLiteral("kind"), QStringLiteral("job"));
+      break;
+    case AttendanceDialogType::clockOutReason:
+      route = QStringLiteral("clockOutReason");
+      break;
+    case AttendanceDialogType::selectSite:
+    case AttendanceDialogType::selectProfession: {
+      route = QStringLiteral("attendancePicker");
+      const bool sites = dialog == AttendanceDialogType::selectSite;
+      QVariantList entries;
+      for (const SelectBoxItemModel& item : sites ? s.sites : s.professions) {
+        QVariantMap entry{{QStringLiteral("label"), item.title.value_or(item.name.value_or(QString()))}};
+        entry.insert(QStringLiteral("id"), item.id ? QVariant(*item.id) : QVariant());
+        entries << entry;
+      }
+      properties.insert(QStringLiteral("kind"), sites ? QStringLiteral("site") : QStringLiteral("profession"));
+      properties.insert(QStringLiteral("entries"), entries);
+      break;
+    }
+  }
+  const QVariant result = co_await AppNavigator::instance().open(route, properties);
+  // Closed from outside (a click beside it, or every dialog closed by the
+  // application): nothing is sent.
+  if (bloc.isNull() || !result.isValid() || result.isNull()) co_return;
+  const bool cancelled = result.typeId() == QMetaType::Bool && !result.toBool();
+  if (dialog == AttendanceDialogType::jobNotQualified) {
+    if (cancelled) {
+      bloc->add(AttendanceJobConfirmCancelled{});
+    } else {
+      bloc->add(AttendanceJobConfirmProceed{unscheduled});
+    }
+    co_return;
+  }
+  if (cancelled) {
+    bloc->add(AttendanceDialogDismissed{});
+    co_return;
+  }
+  const QVariantMap answer = result.toMap();
+  switch (dialog) {
+    case AttendanceDialogType::clockOutConfirm:
+      bloc->add(AttendanceClockOutConfirmed{});
+      break;
+    case AttendanceDialogType::clockOutReason: {
+      AttendanceClockOutConfirmed confirmed;
+      confirmed.reason = answer.value(QStringLiteral("reason")).toString();
+      if (answer.contains(QStringLiteral("time")))
+        confirmed.clockOutTime = answer.value(QStringLiteral("time")).toString();
+      bloc->add(confirmed);
+      break;
+    }
+    case AttendanceDialogType::selectSite:
+    case AttendanceDialogType::selectProfession: {
+      // An entry without an id only closes the picker.
+      const QVariant id = answer.value(QStringLiteral("id"));
+      if (!id.isValid() || id.isNull()) break;
+      if (dialog == AttendanceDialogType::selectSite) {
+        bloc->add(AttendanceSiteSelected{id.toLongLong()});
+      } else {
+        bloc->add(AttendanceProfessionSelected{id.toLongLong()});
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+QString AttendanceScreenController::body() const {
+  const AttendanceState& s = state();
+  if (s.model) return QStringLiteral("day");
+  if (s.isLoading || scope_ == nullptr) return QStringLiteral("loading");
+  return s.isConnectivityError ? QStringLiteral("offline") : QStringLiteral("failed");
+}
+
+QString AttendanceScreenController::failureMessage() const {
+  return state().errorMessage.value_or(QStringLiteral("Could not load attendance data."));
+}
+
+QString AttendanceScreenController::status() const { return attendanceStatusName(state().status()); }
+
+QString AttendanceScreenController::shownName() const {
+  const AttendanceState& s = state();
+  if (s.userDisplayName) return *s.userDisplayName;
+  const std::optional<AttendanceUser>& user = s.model ? s.model->user : std::nullopt;
+  if (user && user->name) return *user->name;
+  return user ? QString() : QStringLiteral("Employee");
+}
+
+QString AttendanceScreenController::idLine() const {
+  const AttendanceState& s = state();
+  return s.userId ? QStringLiteral("ID %1").arg(*s.userId) : QString();
+}
+
+QString AttendanceScreenController::avatarUrl() const { return state().userImageUrl.value_or(QString()).trimmed(); }
+
+namespace {
+const std::optional<AttendanceRecord>& recordOf(const AttendanceState& s) {
+  static const std::optional<AttendanceRecord> none;
+  return s.model ? s.model->attendance : none;
+}
+QString clockText(const std::optional<QDateTime>& time) {
+  return time ? AttendanceDateHelper::formatClock(*time) : QString();
+}
+std::optional<qint64> secondsOf(const std::optional<std::chrono::seconds>& duration) {
+  return duration ? std::optional(duration->count()) : std::nullopt;
+}
+}  // namespace
+
+QString AttendanceScreenController::clockInText() const {
+  const auto& record = recordOf(state());
+  return record ? clockText(record->clockIn) : QString();
+}
+
+QString AttendanceScreenController::clockOutText() const {
+  const auto& record = recordOf(state());
+  return record ? clockText(record->clockOut) : QString();
+}
+
+QString AttendanceScreenController::shiftText() const {
+  const auto& record = recordOf(state());
+  return record ? record->scheduledShiftLabel().value_or(QString()) : QString();
+}
+
+AttendanceRingFigures AttendanceScreenController::workRing() const {
+  const auto& record = recordOf(state());
+  return AttendanceRingFigures::of(state().workTime.count(),
+                                   record ? secondsOf(record->defaultWorkDuration()) : std::nullopt, 8);
+}
+
+AttendanceRingFigures AttendanceScreenController::breakRing() const {
+  const auto& record = recordOf(state());
+  return AttendanceRingFigures::of(state().displayBreakTime().count(),
+                                   record ? secondsOf(record->defaultBreakDuration()) : std::nullopt, 1);
+}
+
+namespace {
+bool unscheduledUser(const AttendanceState& s) {
+  return s.model && s.model->user && s.model->user->unScheduledShift.value_or(false);
+}
+}  // namespace
+
+bool AttendanceScreenController::clockInLoading() const {
+  const AttendanceState& s = state();
+  return unscheduledUser(s) ? s.isStartUnscheduledShiftLoading : s.isClockInLoading;
+}
+
+QString AttendanceScreenController::todayText() {
+  return QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate::currentDate(), QStringLiteral("ddd, MMM d"));
+}
+
+void AttendanceScreenController::send(const std::function<void(AttendanceBloc&)>& event) {
+  if (scope_ != nullptr) event(*scope_->attendance());
+}
+
+void AttendanceScreenController::clockIn() {
+  if (clockInLoading()) return;
+  const bool unscheduled = unscheduledUser(state());
+  send([unscheduled](AttendanceBloc& bloc) {
+    if (unscheduled) {
+      bloc.add(AttendanceUnscheduledShiftRequested{});
+    } else {
+      bloc.add(AttendanceClockInRequested{});
+    }
+  });
+}
+
+void AttendanceScreenController::clockOut() {
+  if (clockOutLoading()) return;
+  send([](AttendanceBloc& bloc) { bloc.add(AttendanceClockOutDialogRequested{}); });
+}
+
+void AttendanceScreenController::toggleBreak() {
+  if (breakLoading()) return;
+  send([](AttendanceBloc& bloc) { bloc.add(AttendanceBreakRequested{}); });
+}
+
+void AttendanceScreenController::refresh() {
+  send([](AttendanceBloc& bloc) { bloc.add(AttendanceRefreshRequested{}); });
+}
+
+}  // namespace corvantix

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <QtQml/qqmlparserstatus.h>
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QTime>
+#include <QVariant>
+
+#include "presentation/blocs/attendance_bloc.h"
+
+#include <optional>
+
+namespace corvantix {
+
+class AppScope;
+
+// Sizes of the attendance screen, derived from the box it is drawn in: every
+// value follows the box and stops at the ends of its range.
+struct AttendanceLayoutMetrics {
+  Q_GADGET
+  QML_VALUE_TYPE(attendanceLayoutMetrics)
+  Q_PROPERTY(double itemGap MEMBER itemGap CONSTANT)
+  Q_PROPERTY(double bodyFontSize MEMBER bodyFontSize CONSTANT)
+  Q_PROPERTY(double progressSize MEMBER progressSize CONSTANT)
+  Q_PROPERTY(double timeFontSize MEMBER timeFontSize CONSTANT)
+  Q_PROPERTY(double labelFontSize MEMBER labelFontSize CONSTANT)
+  Q_PROPERTY(double buttonFontSize MEMBER buttonFontSize CONSTANT)
+  Q_PROPERTY(double buttonVerticalPadding MEMBER buttonVerticalPadding CONSTANT)
+  Q_PROPERTY(double cardPaddingH MEMBER cardPaddingH CONSTANT)
+  Q_PROPERTY(double cardRadius MEMBER cardRadius CONSTANT)
+
+ public:
+  double itemGap = 8;
+  double bodyFontSize = 12;
+  double progressSize = 68;
+  double timeFontSize = 15;
+  double labelFontSize = 10;
+  double buttonFontSize = 13;
+  double buttonVerticalPadding = 7;
+  double cardPaddingH = 10;
+  double cardRadius = 12;
+
+  // A height of 0, below it or infinite is an unbounded box, taken as half
+  // the width.
+  static AttendanceLayoutMetrics of(double width, double height);
+  friend bool operator==(const AttendanceLayoutMetrics&, const AttendanceLayoutMetrics&) = default;
+};
+
+// One progress ring: how far it fills, how far its overtime ring fills, and
+// its texts.
+struct AttendanceRingFigures {
+  Q_GADGET
+  QML_VALUE_TYPE(attendanceRingFigures)
+  Q_PROPERTY(double fill MEMBER fill CONSTANT)
+  Q_PROPERTY(double overtime MEMBER overtime CONSTANT)
+  Q_PROPERTY(QString elapsedText MEMBER elapsedText CONSTANT)
+  Q_PROPERTY(QString targetText MEMBER targetText CONSTANT)
+
+ public:
+  double fill = 0;
+  double overtime = 0;
+  QString elapsedText;  // "09:05:03"; hours past 24 are not wrapped
+  QString targetText;   // "of 8:00", empty without a target of a minute or more
+
+  // The target below one minute (or none) falls back to `fallbackHours`.
+  static AttendanceRingFigures of(qint64 elapsedSeconds, std::optional<qint64> targetSeconds, int fallbackHours);
+  friend bool operator==(const AttendanceRingFigures&, const AttendanceRingFigures&) = default;
+};
+
+// The reason dialog's form: the chosen reason, the time for a forgotten
+// clock-out and the text for "Other", and what confirming them sends.
+class ClockOutReasonForm : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(int selected READ selected WRITE select NOTIFY changed)
+  Q_PROPERTY(bool hasTime READ hasTime NOTIFY changed)
+  Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
+  Q_PROPERTY(int timeHour READ timeHour NOTIFY changed)
+  Q_PROPERTY(int timeMinute READ timeMinute NOTIFY changed)
+  Q_PROPERTY(QString otherText READ otherText WRITE setOtherText NOTIFY changed)
+  Q_PROPERTY(QStringList reasons READ reasons CONSTANT)
+
+ public:
+  // What confirming gives: an error for the message bar, or what to send.
+  struct Outcome {
+    QString error;
+    QString reason;
+    std::optional<QString> time;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+  };
+
+  explicit ClockOutReasonForm(QObject* parent = nullptr) : QObject(parent) {}
+
+  [[nodiscard]] int selected() const { return selected_; }
+  void select(int index);
+  [[nodiscard]] bool hasTime() const { return time_.has_value(); }
+  // The chosen time as the field shows it, "" while none is chosen.
+  [[nodiscard]] QString timeText() const { return time_ ? format12h(*time_) : QString(); }
+  // The time the picker starts at: the chosen one or `now`.
+  [[nodiscard]] int timeHour() const { return time_ ? time_->hour() : QTime::currentTime().hour(); }
+  [[nodiscard]] int timeMinute() const { return time_ ? time_->minute() : QTime::currentTime().minute(); }
+  [[nodiscard]] QString otherText() const { return otherText_; }
+  void setOtherText(const QString& text);
+  [[nodiscard]] static QStringList reasons();
+
+  // A time picked in the picker (hour 0–23).
+  Q_INVOKABLE void pickTime(int hour, int minute);
+  [[nodiscard]] Outcome outcome() const;
+  // For the view: {error} or {reason, time (or undefined)}.
+  Q_INVOKABLE [[nodiscard]] QVariantMap confirm() const;
+
+  // "9:05 AM", "12:30 PM", "12:05 AM".
+  static QString format12h(const QTime& time);
+  // "00:05".
+  static QString format24h(const QTime& time);
+
+ signals:
+  void changed();
+
+ private:
+  int selected_ = 0;
+  std::optional<QTime> time_;
+  QString otherText_;
+};
+
+// The attendance tab: what the state shows, the controls' events, and the
+// dialogs the state asks for, opened through the navigator one at a time.
+class AttendanceScreenController : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  // "loading", "failed", "offline" or "day".
+  Q_PROPERTY(QString body READ body NOTIFY viewChanged)
+  Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY viewChanged)
+  // "idle", "working", "inBreak" or "clockedOut".
+  Q_PROPERTY(QString status READ status NOTIFY viewChanged)
+  Q_PROPERTY(QString shownName READ shownName NOTIFY viewChanged)
+  Q_PROPERTY(QString idLine READ idLine NOTIFY viewChanged)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY viewChanged)
+  Q_PROPERTY(QString clockInText READ clockInText NOTIFY viewChanged)
+  Q_PROPERTY(QString clockOutText READ clockOutText NOTIFY viewChanged)
+  Q_PROPERTY(QString shiftText READ shiftText NOTIFY viewChanged)
+  Q_PROPERTY(corvantix::AttendanceRingFigures workRing READ workRing NOTIFY viewChanged)
+  Q_PROPERTY(corvantix::AttendanceRingFigures breakRing READ breakRing NOTIFY viewChanged)
+  Q_PROPERTY(bool clockInLoading READ clockInLoading NOTIFY viewChanged)
+  Q_PROPERTY(bool clockOutLoading READ clockOutLoading NOTIFY viewChanged)
+  Q_PROPERTY(bool breakLoading READ breakLoading NOTIFY viewChanged)
+
+ public:
+  explicit AttendanceScreenController(QObject* parent = nullptr);
+  ~AttendanceScreenController() override;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  [[nodiscard]] QString body() const;
+  [[nodiscard]] QString failureMessage() const;
+  [[nodiscard]] QString status() const;
+  [[nodiscard]] QString shownName() const;
+  [[nodiscard]] QString idLine() const;
+  [[nodiscard]] QString avatarUrl() const;
+  [[nodiscard]] QString clockInText() const;
+  [[nodiscard]] QString clockOutText() const;
+  [[nodiscard]] QString shiftText() const;
+  [[nodiscard]] AttendanceRingFigures workRing() const;
+  [[nodiscard]] AttendanceRingFigures breakRing() const;
+  [[nodiscard]] bool clockInLoading() const;
+  [[nodiscard]] bool clockOutLoading() const { return state().isClockOutLoading; }
+  [[nodiscard]] bool breakLoading() const { return state().isBreakLoading; }
+
+  Q_INVOKABLE static corvantix::AttendanceLayoutMetrics metrics(double width, double height) {
+    return AttendanceLayoutMetrics::of(width, height);
+  }
+  // Today as the card's corner shows it: "Tue, Dec 15".
+  Q_INVOKABLE static QString todayText();
+
+  Q_INVOKABLE void clockIn();
+  Q_INVOKABLE void clockOut();
+  Q_INVOKABLE void toggleBreak();
+  Q_INVOKABLE void refresh();
+
+ signals:
+  void viewChanged();
+  // A transient message for the screen's message bar.
+  void messageRequested(const QString& text);
+
+ private:
+  [[nodiscard]] const AttendanceState& state() const;
+  void onState();
+  QCoro::Task<> openDialog(AttendanceDialogType dialog);
+  void send(const std::function<void(AttendanceBloc&)>& event);
+
+  AppScope* scope_ = nullptr;
+  AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
+  std::optional<QString> lastError_;
+};
+
+// The attendance record's status as the views name it.
+QString attendanceStatusName(std::optional<AttendanceStatus> status);
+
+}  // namespace corvantix

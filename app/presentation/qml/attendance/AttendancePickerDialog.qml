@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvantix.App
+
+// Picks a site ("site") or a profession ("profession"). A row answers
+// {id}; the close cross answers false; a click beside it answers nothing.
+AppDialog {
+    id: dialog
+    objectName: "attendancePickerDialog"
+    property string kind: "site"
+    property var entries: []
+    width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(420), ScreenScale.px(420))
+    Row {
+        width: parent.width
+        spacing: ScreenScale.px(10)
+        Rectangle {
+            id: badge
+            width: ScreenScale.px(36); height: width; radius: width / 2
+            color: Theme.brandTintStrong
+            Icon {
+                anchors.centerIn: parent
+                name: dialog.kind === "site" ? "place" : "badge"
+                size: parent.width * 0.55
+                color: Theme.brand
+            }
+        }
+        AppText {
+            objectName: "pickerTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - badge.width - close.width - parent.spacing * 2
+            text: dialog.kind === "site" ? "Select site" : "Select profession"
+            font.pixelSize: ScreenScale.px(16)
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
+        RoundIconButton {
+            id: close
+            objectName: "pickerClose"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            text: "Close"
+            onClicked: dialog.answer(false)
+        }
+    }
+    ListView {
+        id: list
+        objectName: "pickerList"
+        width: parent.width
+        height: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 480) * 0.6)
+        clip: true
+        spacing: ScreenScale.px(8)
+        model: dialog.entries
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        delegate: Rectangle {
+            objectName: "pickerRow"
+            required property var modelData
+            required property int index
+            width: ListView.view.width
+            height: ScreenScale.px(44)
+            radius: ScreenScale.px(10)
+            color: rowMouse.containsMouse ? Theme.hover : Theme.dayPage
+            AppText {
+                objectName: "pickerRowText"
+                anchors.left: parent.left
+                anchors.leftMargin: ScreenScale.px(14)
+                anchors.right: chevron.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: modelData.label
+                font.pixelSize: ScreenScale.px(13)
+                elide: Text.ElideRight
+            }
+            Icon {
+                id: chevron
+                anchors.right: parent.right
+                anchors.rightMargin: ScreenScale.px(10)
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron_right"
+            }
+            MouseArea {
+                id: rowMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: dialog.answer({ id: modelData.id })
+            }
+        }
+    }
+}

@@ -1,0 +1,225 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvantix.App
+
+// Why the clock-out is late or early: one of eight reasons, a time for a
+// forgotten clock-out, a text for "Other". "Confirm" answers {reason, time};
+// "Cancel" and the cross answer false; a click beside it answers nothing.
+AppDialog {
+    id: dialog
+    objectName: "clockOutReasonDialog"
+    width: Math.min(parent ? parent.width - ScreenScale.px(32) : ScreenScale.px(440), ScreenScale.px(440))
+    padding: ScreenScale.px(16)
+    readonly property var icons: ["timer", "schedule", "logout", "account_circle", "build",
+                                  "favorite_border", "warning_amber", "more_horiz"]
+
+    ClockOutReasonForm { id: form }
+
+    Row {
+        width: parent.width
+        spacing: ScreenScale.px(10)
+        Rectangle {
+            id: tile
+            width: ScreenScale.px(34); height: width; radius: ScreenScale.px(8)
+            color: Theme.brandTintStrong
+            Icon { anchors.centerIn: parent; name: "schedule"; color: Theme.brand }
+        }
+        AppText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - tile.width - closeCross.width - parent.spacing * 2
+            text: "Reason"
+            font.pixelSize: ScreenScale.px(16)
+            font.weight: Font.Bold
+        }
+        RoundIconButton {
+            id: closeCross
+            objectName: "reasonClose"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            text: "Close"
+            fill: Theme.dayPage
+            onClicked: dialog.answer(false)
+        }
+    }
+    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+
+    Flickable {
+        id: options
+        width: parent.width
+        height: Math.min(cards.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.55)
+        contentHeight: cards.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: options.contentHeight > options.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        Column {
+            id: cards
+            width: options.width - ScreenScale.px(6)
+            spacing: ScreenScale.px(10)
+            Repeater {
+                model: form.reasons
+                delegate: Rectangle {
+                    id: card
+                    objectName: "reasonOption"
+                    required property string modelData
+                    required property int index
+                    readonly property bool chosen: form.selected === index
+                    width: cards.width
+                    height: cardColumn.implicitHeight + ScreenScale.px(20)
+                    radius: ScreenScale.px(12)
+                    color: chosen ? Theme.brandTint : Theme.white
+                    border.width: chosen ? 1.4 : 1
+                    border.color: chosen ? Theme.brand : Theme.border
+                    Behavior on color { ColorAnimation { duration: 180 } }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: form.selected = card.index
+                    }
+                    Column {
+                        id: cardColumn
+                        x: ScreenScale.px(12)
+                        y: ScreenScale.px(10)
+                        width: parent.width - ScreenScale.px(24)
+                        spacing: ScreenScale.px(10)
+                        Row {
+                            width: parent.width
+                            spacing: ScreenScale.px(10)
+                            Rectangle {
+                                id: iconTile
+                                width: ScreenScale.px(30); height: width; radius: ScreenScale.px(8)
+                                color: card.chosen ? Theme.brandTintStrong : Theme.dayPage
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: dialog.icons[card.index]
+                                    size: ScreenScale.px(17)
+                                    color: card.chosen ? Theme.brand : Theme.textSecondary
+                                }
+                            }
+                            AppText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - iconTile.width - radio.width - parent.spacing * 2
+                                text: card.modelData
+                                font.pixelSize: ScreenScale.px(13)
+                                font.weight: card.chosen ? Font.DemiBold : Font.Normal
+                                color: card.chosen ? Theme.brand : Theme.textPrimary
+                                elide: Text.ElideRight
+                            }
+                            Rectangle {
+                                id: radio
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: ScreenScale.px(20); height: width; radius: width / 2
+                                color: "transparent"
+                                border.width: 1.5
+                                border.color: card.chosen ? Theme.brand : Theme.border
+                                Rectangle {
+                                    visible: card.chosen
+                                    anchors.centerIn: parent
+                                    width: ScreenScale.px(10); height: width; radius: width / 2
+                                    color: Theme.brand
+                                }
+                            }
+                        }
+                        // The time of a forgotten clock-out.
+                        Rectangle {
+                            objectName: "reasonTimeField"
+                            visible: card.chosen && card.index === 0
+                            width: parent.width
+                            height: ScreenScale.px(40)
+                            radius: ScreenScale.px(8)
+                            color: Theme.white
+                            border.width: 1
+                            border.color: Theme.border
+                            Row {
+                                anchors.left: parent.left
+                                anchors.leftMargin: ScreenScale.px(10)
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: ScreenScale.px(8)
+                                Icon { name: "schedule"; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
+                                AppText {
+                                    objectName: "reasonTimeText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: form.hasTime ? form.timeText : "Select time"
+                                    font.pixelSize: ScreenScale.px(13)
+                                    font.weight: form.hasTime ? Font.DemiBold : Font.Normal
+                                    color: form.hasTime ? Theme.textPrimary : Theme.textHint
+                                }
+                            }
+                            Icon {
+                                anchors.right: parent.right
+                                anchors.rightMargin: ScreenScale.px(8)
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "arrow_drop_down"
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: {
+                                    timePicker.hour = form.timeHour
+                                    timePicker.minute = form.timeMinute
+                                    timePicker.open()
+                                }
+                            }
+                        }
+                        // The user's own reason.
+                        TextArea {
+                            objectName: "reasonOtherText"
+                            visible: card.chosen && card.index === 7
+                            width: parent.width
+                            height: Math.max(implicitHeight, ScreenScale.px(72))
+                            placeholderText: "Write reason here...."
+                            placeholderTextColor: Theme.textHint
+                            text: form.otherText
+                            onTextChanged: form.otherText = text
+                            wrapMode: TextEdit.Wrap
+                            font.family: Theme.fontFamily
+                            font.pixelSize: ScreenScale.px(13)
+                            color: Theme.textPrimary
+                            background: Rectangle {
+                                radius: ScreenScale.px(8)
+                                color: Theme.white
+                                border.width: 1
+                                border.color: parent.activeFocus ? Theme.brand : Theme.border
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: ScreenScale.px(10)
+        PrimaryButton {
+            objectName: "reasonCancel"
+            width: (parent.width - parent.spacing) / 2
+            implicitHeight: ScreenScale.px(40)
+            text: "Cancel"
+            outlined: true
+            onClicked: dialog.answer(false)
+        }
+        PrimaryButton {
+            objectName: "reasonConfirm"
+            width: (parent.width - parent.spacing) / 2
+            implicitHeight: ScreenScale.px(40)
+            text: "Confirm"
+            onClicked: {
+                const result = form.confirm()
+                if (result.error) {
+                    messageBar.show(result.error, true)
+                    return
+                }
+                dialog.answer(result)
+            }
+        }
+    }
+
+    TimeOfDayPicker {
+        id: timePicker
+        onPicked: (hour, minute) => { if (dialog.opened) form.pickTime(hour, minute) }
+    }
+    MessageBar {
+        id: messageBar
+        objectName: "reasonMessageBar"
+        parent: dialog.parent
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Corvantix.App
+
+// A time of day in 12-hour form: hour, minutes and AM/PM wheels. "OK"
+// emits picked(hour 0–23, minute); "Cancel" or a click beside it changes
+// nothing.
+Popup {
+    id: picker
+    objectName: "timeOfDayPicker"
+    property int hour: 9
+    property int minute: 0
+    signal picked(int hour, int minute)
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: ScreenScale.px(16)
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { radius: ScreenScale.px(16); color: Theme.white }
+    onAboutToShow: {
+        hours.currentIndex = (hour % 12 === 0 ? 12 : hour % 12) - 1
+        minutes.currentIndex = minute
+        halves.currentIndex = hour < 12 ? 0 : 1
+    }
+    function accept() {
+        const h12 = hours.currentIndex + 1
+        const h24 = (h12 % 12) + (halves.currentIndex === 1 ? 12 : 0)
+        picker.close()
+        picker.picked(h24, minutes.currentIndex)
+    }
+    component Wheel: Tumbler {
+        width: ScreenScale.px(56)
+        height: ScreenScale.px(150)
+        visibleItemCount: 3
+        delegate: Component {
+            AppText {
+                required property var modelData
+                required property int index
+                text: modelData
+                font.pixelSize: ScreenScale.px(18)
+                font.weight: Tumbler.tumbler.currentIndex === index ? Font.Bold : Font.Normal
+                color: Tumbler.tumbler.currentIndex === index ? Theme.brand : Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
+            }
+        }
+    }
+    contentItem: Column {
+        spacing: ScreenScale.px(12)
+        AppText { text: "Select time"; font.pixelSize: ScreenScale.px(15); font.weight: Font.Bold }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: ScreenScale.px(4)
+            Wheel { id: hours; objectName: "pickerHours"; model: Array.from({ length: 12 }, (_, i) => String(i + 1)) }
+            AppText { anchors.verticalCenter: parent.verticalCenter; text: ":"; font.pixelSize: ScreenScale.px(18) }
+            Wheel {
+                id: minutes
+                objectName: "pickerMinutes"
+                model: Array.from({ length: 60 }, (_, i) => (i < 10 ? "0" : "") + i)
+            }
+            Wheel { id: halves; objectName: "pickerHalf"; model: ["AM", "PM"]; wrap: false }
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: ScreenScale.px(8)
+            PrimaryButton {
+                objectName: "pickerCancel"
+                text: "Cancel"
+                outlined: true
+                width: ScreenScale.px(80)
+                onClicked: picker.close()
+            }
+            PrimaryButton {
+                objectName: "pickerOk"
+                text: "OK"
+                width: ScreenScale.px(80)
+                onClicked: picker.accept()
+            }
+        }
+    }
+}

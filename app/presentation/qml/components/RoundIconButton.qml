@@ -1,0 +1,33 @@
+import QtQuick
+import Corvantix.App
+import QtQuick.Controls.Basic
+
+// A small round icon button; its text is the tooltip and the accessible name.
+AbstractButton {
+    id: button
+    property string iconName: ""
+    property color iconColor: Theme.textSecondary
+    property color fill: "transparent"
+    property real diameter: ScreenScale.px(30)
+    implicitWidth: diameter
+    implicitHeight: diameter
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    ToolTip.visible: hovered && text !== ""
+    ToolTip.delay: 600
+    ToolTip.text: text
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    background: Rectangle {
+        radius: width / 2
+        color: button.hovered ? Theme.hover : button.fill
+    }
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            name: button.iconName
+            size: button.diameter * 0.55
+            color: button.iconColor
+        }
+    }
+}
