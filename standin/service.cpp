@@ -243,7 +243,8 @@ void Service::stats(const httplib::Request&, httplib::Response& res) {
         {{"batches_received", receipts.received},
          {"batch_duplicates", receipts.duplicates},
          {"batches", batches},
-         {"arrivals", receipts.arrivals}});
+         {"arrivals", receipts.arrivals},
+         {"last_clock_out", lastClockOut_}});
 }
 
 void Service::login(const httplib::Request& req, httplib::Response& res) {
@@ -357,7 +358,8 @@ void Service::clockIn(const User& user, const httplib::Request& req, httplib::Re
   const json b = body(req);
   if (b.is_object() && b.contains("profession_id")) {
     const json profession = b["profession_id"];
-    if (!profession.is_number_integer() || (profession != 11 && profession != 12 && profession != 21)) {
+    const bool confirmed = b.contains("confirm") && b["confirm"].is_boolean() && b["confirm"].get<bool>();
+    if (!confirmed && (!profession.is_number_integer() || (profession != 11 && profession != 12 && profession != 21))) {
       return reply(res, 403, {{"message", "You are not qualified for this job."}});
     }
   }
@@ -421,6 +423,7 @@ void Service::clockOut(const User& user, const httplib::Request& req, httplib::R
   if (a.status == 3) a.breakSeconds += end - since;
   a.status = 2;
   a.clockOut = at;
+  lastClockOut_ = {{"reason", reason}, {"time", claimed}};
   store_.saveAttendance(user.id, day, a);
   reply(res, 200, {{"status", true}, {"data", {{"reason_required", false}}}});
 }

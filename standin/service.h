@@ -2,8 +2,8 @@
 
 #include "standin_store.h"
 
-#include <nlohmann/json.hpp>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <mutex>
@@ -74,6 +74,8 @@ class Service {
   // Replaces the site list when set (an array of entries as the service
   // sends them).
   nlohmann::json sitesOverride_;
+  // The reason and time of the last clock-out that gave them.
+  nlohmann::json lastClockOut_ = nlohmann::json::object();
 };
 
 }  // namespace corvantix::standin

@@ -77,11 +77,12 @@ void ClockOutReasonForm::setOtherText(const QString& text) {
 }
 
 QStringList ClockOutReasonForm::reasons() {
+  // "Other" sends the user's own text; its card reads "Other".
   QStringList texts;
-  for (int i = 0; i <= static_cast<int>(ClockOutReasonType::other); ++i) {
+  for (int i = 0; i < static_cast<int>(ClockOutReasonType::other); ++i) {
     texts << clockOutReasonText(static_cast<ClockOutReasonType>(i));
   }
-  return texts;
+  return texts << QStringLiteral("Other");
 }
 
 void ClockOutReasonForm::pickTime(int hour, int minute) {
@@ -209,7 +210,10 @@ QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog
       break;
     }
   }
+  QPointer<AttendanceScreenController> self = this;
+  ++dialogsOpen_;
   const QVariant result = co_await AppNavigator::instance().open(route, properties);
+  if (self) --self->dialogsOpen_;
   // Closed from outside (a click beside it, or every dialog closed by the
   // application): nothing is sent.
   if (bloc.isNull() || !result.isValid() || result.isNull()) co_return;
@@ -343,8 +347,17 @@ void AttendanceScreenController::send(const std::function<void(AttendanceBloc&)>
   if (scope_ != nullptr) event(*scope_->attendance());
 }
 
+// A dialog closed by a click beside it sends nothing, so the state still
+// names it; a control that asks for a dialog again clears that name first,
+// or the same name would not count as a change and nothing would open.
+void AttendanceScreenController::clearUnshownDialog() {
+  if (dialogsOpen_ > 0 || state().dialog == AttendanceDialogType::none) return;
+  send([](AttendanceBloc& bloc) { bloc.add(AttendanceDialogDismissed{}); });
+}
+
 void AttendanceScreenController::clockIn() {
   if (clockInLoading()) return;
+  clearUnshownDialog();
   const bool unscheduled = unscheduledUser(state());
   send([unscheduled](AttendanceBloc& bloc) {
     if (unscheduled) {
@@ -357,6 +370,7 @@ void AttendanceScreenController::clockIn() {
 
 void AttendanceScreenController::clockOut() {
   if (clockOutLoading()) return;
+  clearUnshownDialog();
   send([](AttendanceBloc& bloc) { bloc.add(AttendanceClockOutDialogRequested{}); });
 }
 

@@ -189,10 +189,12 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   void onState();
   QCoro::Task<> openDialog(AttendanceDialogType dialog);
   void send(const std::function<void(AttendanceBloc&)>& event);
+  void clearUnshownDialog();
 
   AppScope* scope_ = nullptr;
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
+  int dialogsOpen_ = 0;
 };
 
 // The attendance record's status as the views name it.

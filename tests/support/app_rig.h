@@ -5,6 +5,7 @@
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "fake_channel_host.h"
+#include "fixed_location.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "presentation/app_scope.h"
@@ -37,11 +38,21 @@ class AppRig {
     static FakeChannelHost host;  // the host's end of the channel, as the real host provides it
     static const bool installed = [] {
       PlatformServices::install(host.appEnd());
-      // What the window and sign-in paths ask of the host; the rest stays
-      // "not implemented", as from a host that lacks it.
-      for (const char* method : {"resetInputEventCounter", "setOverlayWindowLevel", "activateApp"}) {
+      // What the window, sign-in and tracking paths ask of the host, as a
+      // desktop where nobody types; the rest stays "not implemented", as
+      // from a host that lacks it.
+      for (const char* method :
+           {"resetInputEventCounter", "setOverlayWindowLevel", "activateApp", "startInputEventCounter",
+            "stopInputEventCounter", "resetInputInterval", "getForegroundWindow"}) {
         host.answer(method, EncodableValue());
       }
+      EncodableMap noInput;
+      noInput.emplace("keyboard", std::int64_t{0});
+      noInput.emplace("mouse", std::int64_t{0});
+      host.answer("getInputEventCounts", EncodableValue(noInput));
+      host.answer("snapshotIntervalInputCounts", EncodableValue(noInput));
+      host.answer("isMicrophoneInUse", EncodableValue(false));
+      host.answer("getMonotonicSeconds", EncodableValue(0.0));
       return true;
     }();
     (void)installed;
@@ -56,6 +67,7 @@ class AppRig {
     overrides.credentials = credentials;
     overrides.appRootDir = dir.path();
     overrides.windowManager = std::make_shared<QtWindowManager>(window);
+    overrides.location = std::make_shared<FixedLocation>();  // a machine without positioning
     runToCompletion(configureDependencies(registry, std::move(overrides)));
     window.resize(500, 360);
     scope = std::make_unique<AppScope>(registry, window);

@@ -21,8 +21,13 @@ class UiDriver {
   // The last match in tree order: of two screens with the same pieces, the
   // one drawn on top (a pushed page over the screen below it).
   [[nodiscard]] QObject* find(const QString& name) const {
+    const QList<QObject*> found = findAll(name);
+    return found.isEmpty() ? nullptr : found.last();
+  }
+  // Every match, in tree order (the rows of a list, top to bottom as built).
+  [[nodiscard]] QList<QObject*> findAll(const QString& name) const {
     QSet<const QObject*> seen;
-    QObject* found = nullptr;
+    QList<QObject*> found;
     search(window_.contentItem(), name, seen, found);
     return found;
   }
@@ -52,9 +57,36 @@ class UiDriver {
     QObject::disconnect(connection);
   }
 
-  bool click(const QString& name) {
+  bool click(const QString& name) { return clickItem(item(name)); }
+  // The `index`-th match of `name` (see findAll).
+  bool click(const QString& name, int index) {
+    const QList<QObject*> found = findAll(name);
+    return index >= 0 && index < found.size() && clickItem(asItem(found[index]));
+  }
+  // Scrolls the nearest scrolling view around the `index`-th `name` until
+  // that item is in view, as a user turns the wheel, then clicks it.
+  bool scrollAndClick(const QString& name, int index) {
+    QQuickItem* target = asItem(findAll(name).value(index));
+    if (target == nullptr) return false;
+    for (QQuickItem* view = target->parentItem(); view != nullptr; view = view->parentItem()) {
+      if (!view->property("contentY").isValid() || !view->property("contentHeight").isValid()) continue;
+      const QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+      if (content == nullptr) break;
+      const QRectF box = target->mapRectToItem(content, QRectF(0, 0, target->width(), target->height()));
+      const double top = view->property("contentY").toDouble();
+      if (box.top() < top) view->setProperty("contentY", box.top());
+      if (box.bottom() > top + view->height()) view->setProperty("contentY", box.bottom() - view->height());
+      break;
+    }
+    return clickItem(target);
+  }
+  // A click where nothing of a centred dialog is: its modal background.
+  void clickBeside() {
     settle();
-    QQuickItem* target = item(name);
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, QPoint(6, window_.height() - 6));
+  }
+  bool clickItem(QQuickItem* target) {
+    settle();
     if (target == nullptr || !target->isVisible()) return false;
     // Wait out a moving item (a view sliding in) so the click lands where the
     // user would see it come to rest.
@@ -123,10 +155,10 @@ class UiDriver {
     // A popup: its visual item.
     return object != nullptr ? object->property("contentItem").value<QQuickItem*>() : nullptr;
   }
-  static void search(QObject* node, const QString& name, QSet<const QObject*>& seen, QObject*& found) {
+  static void search(QObject* node, const QString& name, QSet<const QObject*>& seen, QList<QObject*>& found) {
     if (node == nullptr || seen.contains(node)) return;
     seen.insert(node);
-    if (node->objectName() == name) found = node;
+    if (node->objectName() == name) found << node;
     if (auto* i = qobject_cast<QQuickItem*>(node)) {
       for (QQuickItem* child : i->childItems()) search(child, name, seen, found);
     }

@@ -137,6 +137,51 @@ void signedInScreens(StandinProcess& standin) {
   standin.start();
   NetworkStatusReporter::instance().reportReachable();
 
+  // The working day: each status, each dialog.
+  const auto chip = [&] { return ui.text("attendanceStatusText"); };
+  if (chip() != "Not started" && chip() != "Complete") std::fprintf(stderr, "screen tour: the day already runs\n");
+  ui.click("clockInButton");
+  expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "clocked in");
+  UiDriver::wait(1200);
+  shoot(app, "attendance_working");
+  ui.click("breakButton");
+  expect(UiDriver::waitFor([&] { return chip() == "On break"; }, 10000), "on break");
+  shoot(app, "attendance_break");
+  ui.click("breakButton");
+  expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "back at work");
+  ui.click("clockOutButton");
+  expect(UiDriver::waitFor([&] { return ui.shown("attendanceConfirmDialog"); }), "clock-out confirmation");
+  shoot(app, "attendance_clock_out_confirm");
+  standin.control({{"clock_out_reason_required", true}});
+  ui.click("confirmAccept");
+  expect(UiDriver::waitFor([&] { return ui.shown("clockOutReasonDialog"); }, 10000), "reason dialog");
+  shoot(app, "attendance_reason");
+  ui.click("reasonConfirm");
+  shoot(app, "attendance_reason_select_time");
+  ui.click("reasonTimeField");
+  shoot(app, "attendance_reason_time_picker");
+  ui.click("pickerCancel");
+  ui.scrollAndClick("reasonOption", 7);
+  ui.paste("reasonOtherText", "The train was late and I stayed to finish the report");
+  shoot(app, "attendance_reason_other");
+  ui.click("reasonConfirm");
+  expect(UiDriver::waitFor([&] { return chip() == "Complete"; }, 10000), "complete");
+  standin.control({{"clock_out_reason_required", false}, {"unscheduled_shift", true}});
+  shoot(app, "attendance_complete");
+  ui.click("attendanceRefresh");  // the user's unscheduled-shift flag comes with the day
+  UiDriver::wait(1000);
+  ui.click("clockInButton");
+  expect(UiDriver::waitFor([&] { return ui.shown("attendancePickerDialog"); }, 10000), "site picker");
+  shoot(app, "attendance_site_picker");
+  ui.click("pickerRow", 1);
+  expect(UiDriver::waitFor([&] { return ui.text("pickerTitle") == "Select profession"; }, 10000), "profession picker");
+  shoot(app, "attendance_profession_picker");
+  ui.click("pickerRow", 1);
+  expect(UiDriver::waitFor([&] { return ui.text("confirmTitle") == "Clock in"; }, 10000), "job warning");
+  shoot(app, "attendance_job_warning");
+  ui.click("confirmCancel");
+  standin.control({{"unscheduled_shift", false}});
+
   ui.click("navLogout");
   expect(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }), "log-out confirmation");
   shoot(app, "home_logout_confirm");

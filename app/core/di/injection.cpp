@@ -124,8 +124,9 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   });
 
   // 6. location
-  registry.registerLazySingleton<LocationDataSource>(
-      [r] { return std::make_shared<SystemLocationDataSource>(r->get<Scheduler>()); });
+  registry.registerLazySingleton<LocationDataSource>([r, location = overrides.location]() {
+    return location ? location : std::make_shared<SystemLocationDataSource>(r->get<Scheduler>());
+  });
 
   // 7–10. the service clients, the time-tracking id and the attendance repository
   registry.registerLazySingleton<AttendanceApiClient>([r] {

@@ -18,6 +18,7 @@ class CredentialStore;
 class Clock;
 class Scheduler;
 class WindowManager;
+class LocationDataSource;
 
 // What configureDependencies builds from outside; production leaves these
 // empty and gets the real parts.
@@ -34,6 +35,8 @@ struct InjectionOverrides {
   // The application window's manager; the window services are only
   // registered when one is given.
   std::shared_ptr<WindowManager> windowManager;
+  // Where the machine is; the system's positioning service when empty.
+  std::shared_ptr<LocationDataSource> location;
 };
 
 // The id of the signed-in user stored in the preferences, if any.

@@ -61,8 +61,8 @@ TEST(StandinDayTest, SignInClockInBreakAndClockOut) {
   ASSERT_EQ(sites.size(), 2u);
   EXPECT_EQ(runToCompletion(api.fetchProfessions(*sites[0].id)).size(), 2u);
   try {
-    runToCompletion(api.clockIn(true, false, 99, sites[0].id));
-    FAIL() << "clocked in for a job the user is not qualified for";
+    runToCompletion(api.clockIn(false, false, 99, sites[0].id));
+    FAIL() << "clocked in for a job the user is not qualified for, unconfirmed";
   } catch (const AttendanceApiException& e) {
     EXPECT_EQ(e.statusCode(), 403);
     EXPECT_EQ(e.message(), "You are not qualified for this job.");

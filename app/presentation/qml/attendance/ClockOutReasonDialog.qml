@@ -10,6 +10,7 @@ AppDialog {
     objectName: "clockOutReasonDialog"
     width: Math.min(parent ? parent.width - ScreenScale.px(32) : ScreenScale.px(440), ScreenScale.px(440))
     padding: ScreenScale.px(16)
+    property bool pickingTime: false
     readonly property var icons: ["timer", "schedule", "logout", "account_circle", "build",
                                   "favorite_border", "warning_amber", "more_horiz"]
 
@@ -43,8 +44,18 @@ AppDialog {
     }
     Rectangle { width: parent.width; height: 1; color: Theme.divider }
 
+    TimeOfDayPicker {
+        id: timePicker
+        visible: dialog.pickingTime
+        width: parent.width
+        onPicked: (hour, minute) => { form.pickTime(hour, minute); dialog.pickingTime = false }
+        onCancelled: dialog.pickingTime = false
+    }
+
     Flickable {
         id: options
+        objectName: "reasonOptions"
+        visible: !dialog.pickingTime
         width: parent.width
         height: Math.min(cards.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.55)
         contentHeight: cards.implicitHeight
@@ -121,7 +132,7 @@ AppDialog {
                         }
                         // The time of a forgotten clock-out.
                         Rectangle {
-                            objectName: "reasonTimeField"
+                            objectName: card.index === 0 ? "reasonTimeField" : ""
                             visible: card.chosen && card.index === 0
                             width: parent.width
                             height: ScreenScale.px(40)
@@ -136,7 +147,7 @@ AppDialog {
                                 spacing: ScreenScale.px(8)
                                 Icon { name: "schedule"; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
                                 AppText {
-                                    objectName: "reasonTimeText"
+                                    objectName: card.index === 0 ? "reasonTimeText" : ""
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: form.hasTime ? form.timeText : "Select time"
                                     font.pixelSize: ScreenScale.px(13)
@@ -154,15 +165,14 @@ AppDialog {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: {
-                                    timePicker.hour = form.timeHour
-                                    timePicker.minute = form.timeMinute
-                                    timePicker.open()
+                                    timePicker.start(form.timeHour, form.timeMinute)
+                                    dialog.pickingTime = true
                                 }
                             }
                         }
                         // The user's own reason.
                         TextArea {
-                            objectName: "reasonOtherText"
+                            objectName: card.index === 7 ? "reasonOtherText" : ""
                             visible: card.chosen && card.index === 7
                             width: parent.width
                             height: Math.max(implicitHeight, ScreenScale.px(72))
@@ -187,6 +197,7 @@ AppDialog {
         }
     }
     Row {
+        visible: !dialog.pickingTime
         width: parent.width
         spacing: ScreenScale.px(10)
         PrimaryButton {
@@ -213,10 +224,6 @@ AppDialog {
         }
     }
 
-    TimeOfDayPicker {
-        id: timePicker
-        onPicked: (hour, minute) => { if (dialog.opened) form.pickTime(hour, minute) }
-    }
     MessageBar {
         id: messageBar
         objectName: "reasonMessageBar"

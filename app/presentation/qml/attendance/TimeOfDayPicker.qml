@@ -1,25 +1,18 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Corvantix.App
 
-// A time of day in 12-hour form: hour, minutes and AM/PM wheels. "OK"
-// emits picked(hour 0–23, minute); "Cancel" or a click beside it changes
-// nothing.
-Popup {
+// A time of day in 12-hour form: hour, minutes and AM/PM wheels, shown in
+// place of its dialog's content. "OK" emits picked(hour 0–23, minute);
+// "Cancel" emits cancelled and changes nothing.
+Column {
     id: picker
     objectName: "timeOfDayPicker"
-    property int hour: 9
-    property int minute: 0
     signal picked(int hour, int minute)
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
-    padding: ScreenScale.px(16)
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: ScreenScale.px(16); color: Theme.white }
-    onAboutToShow: {
+    signal cancelled()
+    spacing: ScreenScale.px(12)
+    // Starts the wheels at `hour` (0–23) and `minute`.
+    function start(hour, minute) {
         hours.currentIndex = (hour % 12 === 0 ? 12 : hour % 12) - 1
         minutes.currentIndex = minute
         halves.currentIndex = hour < 12 ? 0 : 1
@@ -27,10 +20,10 @@ Popup {
     function accept() {
         const h12 = hours.currentIndex + 1
         const h24 = (h12 % 12) + (halves.currentIndex === 1 ? 12 : 0)
-        picker.close()
         picker.picked(h24, minutes.currentIndex)
     }
     component Wheel: Tumbler {
+        clip: true
         width: ScreenScale.px(56)
         height: ScreenScale.px(150)
         visibleItemCount: 3
@@ -48,7 +41,8 @@ Popup {
             }
         }
     }
-    contentItem: Column {
+    Column {
+        width: parent.width
         spacing: ScreenScale.px(12)
         AppText { text: "Select time"; font.pixelSize: ScreenScale.px(15); font.weight: Font.Bold }
         Row {
@@ -71,7 +65,7 @@ Popup {
                 text: "Cancel"
                 outlined: true
                 width: ScreenScale.px(80)
-                onClicked: picker.close()
+                onClicked: picker.cancelled()
             }
             PrimaryButton {
                 objectName: "pickerOk"

@@ -1,0 +1,220 @@
+// The attendance tab and its dialogs: the real QML over the real state
+// machines and tracking, against the stand-in.
+#include "app_rig.h"
+#include "presentation/app_navigator.h"
+#include "presentation/blocs/attendance_bloc.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace corvantix {
+namespace {
+
+using testing::AppRig;
+using testing::StandinProcess;
+using testing::UiDriver;
+
+class AttendanceScreensTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { standin = new StandinProcess(); }
+  static void TearDownTestSuite() {
+    delete standin;
+    standin = nullptr;
+  }
+  void SetUp() override {
+    standin->control({{"clock_out_reason_required", false}, {"unscheduled_shift", false}, {"sites", QJsonValue()}});
+  }
+  void TearDown() override {
+    // Each test starts from a day that is not running.
+    if (app && app->scope->attendance()->state().status() == AttendanceStatus::working) {
+      standin->control({{"clock_out_reason_required", false}});
+      app->scope->attendance()->add(AttendanceClockOutConfirmed{});
+      UiDriver::waitFor([&] { return chip() == "Complete"; });
+    }
+    app.reset();
+  }
+
+  // Signed in, the day loaded and the tab drawn.
+  void open() {
+    app = std::make_unique<AppRig>(*standin, AppRig::Options{.signedIn = true});
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel"); }, 10000));
+  }
+  UiDriver& ui() { return app->ui; }
+  QString chip() { return ui().text("attendanceStatusText"); }
+  static int requests(const char* path) {
+    return QString::fromUtf8(standin->log())
+        .count(QStringLiteral("POST /production/api/application/%1").arg(QLatin1String(path)));
+  }
+  // Clocks in from a day that has not started (or is complete).
+  void clockIn() {
+    ASSERT_TRUE(ui().click("clockInButton"));
+    ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000)) << chip().toStdString();
+  }
+
+  static StandinProcess* standin;
+  std::unique_ptr<AppRig> app;
+};
+StandinProcess* AttendanceScreensTest::standin = nullptr;
+
+TEST_F(AttendanceScreensTest, AScheduledDayClocksInTakesABreakAndClocksOutAfterConfirming) {
+  open();
+  if (chip() == "Complete" || chip() == "Not started") {
+    EXPECT_TRUE(ui().shown("clockInButton"));
+    EXPECT_FALSE(ui().shown("clockOutButton"));
+  }
+  // A double click sends one clock-in.
+  const int clockInsBefore = requests("attendance/clock-in");
+  ASSERT_TRUE(ui().click("clockInButton"));
+  ui().click("clockInButton");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000))
+      << chip().toStdString() << " " << app->scope->attendance()->state().errorText().toStdString() << "\n"
+      << standin->log().right(600).toStdString();
+  UiDriver::wait(300);
+  EXPECT_EQ(requests("attendance/clock-in") - clockInsBefore, 1);
+  EXPECT_TRUE(ui().shown("clockOutButton"));
+  EXPECT_EQ(ui().text("breakButton"), "Break");
+  EXPECT_NE(ui().find("clockInStat")->property("value").toString(), "");
+
+  // The work ring's time runs on, once a second.
+  QObject* workTime = ui().findAll("ringElapsed").value(0);
+  ASSERT_NE(workTime, nullptr);
+  const QString before = workTime->property("text").toString();
+  EXPECT_TRUE(UiDriver::waitFor([&] { return workTime->property("text").toString() != before; }, 2500));
+
+  ASSERT_TRUE(ui().click("breakButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "On break"; }, 10000))
+      << app->scope->attendance()->state().errorText().toStdString()
+      << " bar: " << ui().text("attendanceMessageBar").toStdString() << "\n"
+      << standin->log().right(400).toStdString();
+  EXPECT_EQ(ui().text("breakButton"), "End break");
+  EXPECT_EQ(ui().findAll("ringLabel").value(0)->property("text").toString(), "Paused");
+  ASSERT_TRUE(ui().click("breakButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000));
+
+  // Clock out: "Cancel" keeps the day running.
+  ASSERT_TRUE(ui().click("clockOutButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
+  EXPECT_EQ(ui().text("confirmTitle"), "Clock out");
+  EXPECT_EQ(ui().text("confirmText"), "Are you sure you want to clock out?");
+  ui().click("confirmCancel");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("attendanceConfirmDialog"); }));
+  EXPECT_EQ(app->scope->attendance()->state().dialog, AttendanceDialogType::none) << "Cancel dismisses";
+  // A click beside the dialog closes it and sends nothing; asking again
+  // still opens it.
+  ASSERT_TRUE(ui().click("clockOutButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
+  ui().clickBeside();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("attendanceConfirmDialog"); }));
+  EXPECT_EQ(app->scope->attendance()->state().dialog, AttendanceDialogType::clockOutConfirm);
+  ASSERT_TRUE(ui().click("clockOutButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
+  const int clockOutsBefore = requests("attendance/clock-out");
+  ui().click("confirmAccept");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Complete"; }, 10000));
+  EXPECT_EQ(requests("attendance/clock-out") - clockOutsBefore, 1);
+  EXPECT_TRUE(ui().shown("clockInButton")) << "clocking in again is possible";
+  EXPECT_EQ(AppNavigator::instance().depth(), 0);
+}
+
+TEST_F(AttendanceScreensTest, TheReasonDialogChecksItsInputAndSendsTheReasonAndTime) {
+  open();
+  clockIn();
+  standin->control({{"clock_out_reason_required", true}});
+  ASSERT_TRUE(ui().click("clockOutButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
+  ui().click("confirmAccept");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("clockOutReasonDialog"); }, 10000));
+
+  // The preselected reason needs a time.
+  ui().click("reasonConfirm");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ui().text("reasonMessageBar") == "Select time"; }));
+  // "Other" with only spaces.
+  ASSERT_TRUE(ui().scrollAndClick("reasonOption", 7));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("reasonOtherText"); }));
+  ui().paste("reasonOtherText", "    ");
+  ui().click("reasonConfirm");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ui().text("reasonMessageBar") == "Enter reason"; }));
+
+  // Back to the forgotten clock-out: 12:05 AM in the picker.
+  ASSERT_TRUE(ui().scrollAndClick("reasonOption", 0));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("reasonTimeField"); }));
+  EXPECT_EQ(ui().text("reasonTimeText"), "Select time");
+  ui().click("reasonTimeField");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("timeOfDayPicker"); }));
+  ui().find("pickerHours")->setProperty("currentIndex", 11);  // 12
+  ui().find("pickerMinutes")->setProperty("currentIndex", 5);
+  ui().find("pickerHalf")->setProperty("currentIndex", 0);  // AM
+  UiDriver::wait(600);                                      // the wheels come to rest
+  ui().click("pickerOk");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().text("reasonTimeText") == "12:05 AM"; }))
+      << ui().text("reasonTimeText").toStdString() << " picker shown " << ui().shown("timeOfDayPicker") << " hours "
+      << ui().find("pickerHours")->property("currentIndex").toInt() << " ok at "
+      << ui().item("pickerOk")->mapToScene(QPointF(0, 0)).y() << "+" << ui().item("pickerOk")->height();
+  // The cross is a cancel: the dialog goes and the day runs on.
+  ui().click("reasonClose");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("clockOutReasonDialog"); }));
+  EXPECT_EQ(chip(), "Clocked in");
+  EXPECT_EQ(app->scope->attendance()->state().dialog, AttendanceDialogType::none);
+
+  // Asked again, "Working overtime" sends its text and no time.
+  ASSERT_TRUE(ui().click("clockOutButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
+  ui().click("confirmAccept");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("clockOutReasonDialog"); }, 10000));
+  ASSERT_TRUE(ui().scrollAndClick("reasonOption", 1));
+  ui().click("reasonConfirm");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Complete"; }, 10000));
+  const QJsonObject last = standin->stats().value("last_clock_out").toObject();
+  EXPECT_EQ(last.value("reason").toString(), "Working overtime");
+  EXPECT_EQ(last.value("time").toString(), "");
+}
+
+TEST_F(AttendanceScreensTest, AnUnscheduledShiftPicksSiteAndProfessionAndConfirmsTheJobWarning) {
+  standin->control({{"unscheduled_shift", true}});
+  open();
+  ASSERT_TRUE(ui().click("clockInButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePickerDialog"); }, 10000));
+  EXPECT_EQ(ui().text("pickerTitle"), "Select site");
+  QStringList labels;
+  for (QObject* row : ui().findAll("pickerRowText")) labels << row->property("text").toString();
+  EXPECT_EQ(labels, (QStringList{"Head office", "Warehouse"}));
+  ASSERT_TRUE(ui().click("pickerRow", 1));
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui().shown("attendancePickerDialog") && ui().text("pickerTitle") == "Select profession"; }, 10000));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().findAll("pickerRowText").size() == 2; }));
+  EXPECT_EQ(ui().findAll("pickerRowText").value(1)->property("text").toString(), "Driver");
+  ASSERT_TRUE(ui().click("pickerRow", 1));  // not qualified
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui().shown("attendanceConfirmDialog") && ui().text("confirmTitle") == "Clock in"; }, 10000));
+  EXPECT_EQ(ui().text("confirmText"), "You may not be qualified for this job. Do you want to proceed?");
+  ui().click("confirmAccept");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000));
+}
+
+TEST_F(AttendanceScreensTest, PickersTakeLongListsAndEntriesWithoutIdOrName) {
+  QJsonArray sites;
+  sites.append(QJsonObject{});  // neither id, name nor title
+  for (int i = 0; i < 500; ++i) sites.append(QJsonObject{{"id", 1000 + i}, {"name", QStringLiteral("Site %1").arg(i)}});
+  standin->control({{"unscheduled_shift", true}, {"sites", sites}});
+  open();
+  ASSERT_TRUE(ui().click("clockInButton"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePickerDialog"); }, 10000));
+  QQuickItem* list = ui().item("pickerList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->property("contentHeight").toDouble(), list->height()) << "the list scrolls";
+  EXPECT_LT(ui().findAll("pickerRow").size(), 100) << "only the rows in view are built";
+  EXPECT_EQ(ui().findAll("pickerRowText").value(0)->property("text").toString(), "");
+  // The entry without an id only closes the picker.
+  ASSERT_TRUE(ui().click("pickerRow", 0));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("attendancePickerDialog"); }));
+  UiDriver::wait(300);
+  EXPECT_FALSE(ui().exists("attendancePickerDialog"));
+  EXPECT_EQ(chip() == "Clocked in", false);
+  // Asking again opens the picker again.
+  ASSERT_TRUE(ui().click("clockInButton"));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePickerDialog"); }, 10000));
+}
+
+}  // namespace
+}  // namespace corvantix

@@ -1,0 +1,112 @@
+// The attendance screen's figures: layout metrics, rings and the reason
+// dialog's form.
+#include "presentation/attendance_view.h"
+
+#include <gtest/gtest.h>
+
+namespace corvantix {
+namespace {
+
+TEST(AttendanceLayoutMetricsTest, FollowTheBoxAndStopAtTheEndsOfTheirRanges) {
+  struct Case {
+    const char* what;
+    double width, height;
+    AttendanceLayoutMetrics expected;
+  };
+  const std::vector<Case> cases = {
+      // Every value at the low end of its range.
+      {"tiny", 100, 80, {8, 12, 68, 15, 10, 13, 7, 10, 12}},
+      // 1000 × 400: gap 18, body 13, ring min(300, 148) = 132, time 21.12,
+      // label 11.22, button 15, padding 7 (4.8 clamped), card 28, radius 14.
+      {"wide", 1000, 400, {18, 13, 132, 21.12, 11.22, 15, 7, 28, 14}},
+      // An unbounded height is half the width: 600 → 300.
+      {"unbounded", 600, 0, {13.5, 12, 111, 17.76, 10, 13, 7, 16.8, 12}},
+      {"huge", 5000, 5000, {18, 18, 132, 21.12, 11.22, 17, 11, 28, 24}},
+  };
+  for (const auto& c : cases) {
+    const AttendanceLayoutMetrics m = AttendanceLayoutMetrics::of(c.width, c.height);
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(m.itemGap, c.expected.itemGap);
+    EXPECT_DOUBLE_EQ(m.bodyFontSize, c.expected.bodyFontSize);
+    EXPECT_DOUBLE_EQ(m.progressSize, c.expected.progressSize);
+    EXPECT_NEAR(m.timeFontSize, c.expected.timeFontSize, 1e-9);
+    EXPECT_NEAR(m.labelFontSize, c.expected.labelFontSize, 1e-9);
+    EXPECT_DOUBLE_EQ(m.buttonFontSize, c.expected.buttonFontSize);
+    EXPECT_DOUBLE_EQ(m.buttonVerticalPadding, c.expected.buttonVerticalPadding);
+    EXPECT_NEAR(m.cardPaddingH, c.expected.cardPaddingH, 1e-9);
+    EXPECT_DOUBLE_EQ(m.cardRadius, c.expected.cardRadius);
+  }
+}
+
+TEST(AttendanceRingFiguresTest, FillOvertimeAndTexts) {
+  struct Case {
+    const char* what;
+    qint64 elapsed;
+    std::optional<qint64> target;
+    int fallbackHours;
+    double fill, overtime;
+    const char* elapsedText;
+    const char* targetText;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", 0, 8 * 3600, 8, 0, 0, "00:00:00", "of 8:00"},
+      {"half the day", 4 * 3600 + 5 * 60 + 3, 8 * 3600, 8, 245.0 / 480, 0, "04:05:03", "of 8:00"},
+      {"twelve hours of eight", 12 * 3600, 8 * 3600, 8, 1, 0.5, "12:00:00", "of 8:00"},
+      {"sixteen and beyond", 30 * 3600 + 59, 8 * 3600, 8, 1, 1, "30:00:59", "of 8:00"},
+      {"under a minute of target falls back", 30 * 60, 59, 1, 0.5, 0, "00:30:00", ""},
+      {"no target", 90 * 60, std::nullopt, 1, 1, 0.5, "01:30:00", ""},
+      {"odd target", 45 * 60, 7 * 3600 + 30 * 60, 8, 45.0 / 450, 0, "00:45:00", "of 7:30"},
+      {"seconds do not count toward the fill", 59, 3600, 1, 0, 0, "00:00:59", "of 1:00"},
+  };
+  for (const auto& c : cases) {
+    const AttendanceRingFigures f = AttendanceRingFigures::of(c.elapsed, c.target, c.fallbackHours);
+    SCOPED_TRACE(c.what);
+    EXPECT_DOUBLE_EQ(f.fill, c.fill);
+    EXPECT_DOUBLE_EQ(f.overtime, c.overtime);
+    EXPECT_EQ(f.elapsedText, c.elapsedText);
+    EXPECT_EQ(f.targetText, c.targetText);
+  }
+}
+
+TEST(ClockOutReasonFormTest, ConfirmChecksTheInputAndSendsTextAndTime) {
+  using Outcome = ClockOutReasonForm::Outcome;
+  ClockOutReasonForm form;
+  EXPECT_EQ(ClockOutReasonForm::reasons(),
+            (QStringList{"Forget to Clock out", "Working overtime", "Approved early leave", "Manager request",
+                         "Technical issue", "Medical / sick", "Emergency", "Other"}));
+  EXPECT_EQ(form.outcome(), (Outcome{"Select time", {}, std::nullopt})) << "the preselected reason needs a time";
+  form.pickTime(0, 5);
+  EXPECT_EQ(form.timeText(), "12:05 AM");
+  EXPECT_EQ(form.outcome(), (Outcome{{}, "Forget to Clock out", "00:05"}));
+
+  form.select(7);
+  EXPECT_EQ(form.outcome(), (Outcome{"Enter reason", {}, std::nullopt}));
+  form.setOtherText("   ");
+  EXPECT_EQ(form.outcome(), (Outcome{"Enter reason", {}, std::nullopt}));
+  const QString longText = QString(10000, QLatin1Char('x')) + QStringLiteral(" 🙂");
+  form.setOtherText(QStringLiteral("  ") + longText + QStringLiteral("\n"));
+  EXPECT_EQ(form.outcome(), (Outcome{{}, longText, std::nullopt})) << "trimmed, otherwise intact";
+
+  // A time chosen earlier is dropped when another reason is confirmed, and
+  // kept for a switch back.
+  form.select(1);
+  EXPECT_EQ(form.outcome(), (Outcome{{}, "Working overtime", std::nullopt}));
+  form.select(0);
+  EXPECT_EQ(form.outcome(), (Outcome{{}, "Forget to Clock out", "00:05"}));
+  form.select(99);
+  EXPECT_EQ(form.selected(), 0) << "no such reason";
+}
+
+TEST(ClockOutReasonFormTest, TwelveAndTwentyFourHourTexts) {
+  const std::vector<std::tuple<int, int, const char*, const char*>> cases = {
+      {0, 5, "12:05 AM", "00:05"},  {9, 5, "9:05 AM", "09:05"},    {11, 59, "11:59 AM", "11:59"},
+      {12, 0, "12:00 PM", "12:00"}, {12, 30, "12:30 PM", "12:30"}, {23, 1, "11:01 PM", "23:01"},
+  };
+  for (const auto& [hour, minute, twelve, twentyFour] : cases) {
+    EXPECT_EQ(ClockOutReasonForm::format12h(QTime(hour, minute)), twelve);
+    EXPECT_EQ(ClockOutReasonForm::format24h(QTime(hour, minute)), twentyFour);
+  }
+}
+
+}  // namespace
+}  // namespace corvantix
