@@ -148,9 +148,7 @@ TEST_F(AttendanceScreensTest, TheReasonDialogChecksItsInputAndSendsTheReasonAndT
   UiDriver::wait(600);                                      // the wheels come to rest
   ui().click("pickerOk");
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui().text("reasonTimeText") == "12:05 AM"; }))
-      << ui().text("reasonTimeText").toStdString() << " picker shown " << ui().shown("timeOfDayPicker") << " hours "
-      << ui().find("pickerHours")->property("currentIndex").toInt() << " ok at "
-      << ui().item("pickerOk")->mapToScene(QPointF(0, 0)).y() << "+" << ui().item("pickerOk")->height();
+      << ui().text("reasonTimeText").toStdString();
   // The cross is a cancel: the dialog goes and the day runs on.
   ui().click("reasonClose");
   ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("clockOutReasonDialog"); }));
