@@ -57,7 +57,11 @@ AppDialog {
         objectName: "reasonOptions"
         visible: !dialog.pickingTime
         width: parent.width
-        height: Math.min(cards.implicitHeight, (dialog.parent ? dialog.parent.height : 600) * 0.55)
+        // While a message shows at the window's foot, the list gives up
+        // twice its height, so the centred dialog ends above the message.
+        height: Math.min(cards.implicitHeight,
+                         Math.max(ScreenScale.px(80), (dialog.parent ? dialog.parent.height : 600) * 0.55
+                                                      - (messageBar.showing ? messageBar.height * 2 : 0)))
         contentHeight: cards.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds

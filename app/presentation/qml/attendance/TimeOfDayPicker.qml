@@ -13,9 +13,10 @@ Column {
     spacing: ScreenScale.px(12)
     // Starts the wheels at `hour` (0–23) and `minute`.
     function start(hour, minute) {
-        hours.currentIndex = (hour % 12 === 0 ? 12 : hour % 12) - 1
-        minutes.currentIndex = minute
-        halves.currentIndex = hour < 12 ? 0 : 1
+        // Placed, not spun there: the wheels show the time at once.
+        hours.positionViewAtIndex((hour % 12 === 0 ? 12 : hour % 12) - 1, Tumbler.Center)
+        minutes.positionViewAtIndex(minute, Tumbler.Center)
+        halves.positionViewAtIndex(hour < 12 ? 0 : 1, Tumbler.Center)
     }
     function accept() {
         const h12 = hours.currentIndex + 1

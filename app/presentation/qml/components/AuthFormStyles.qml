@@ -3,8 +3,8 @@ import QtQuick
 
 // The measures of the sign-in and recovery forms, shared by AuthLabel,
 // AuthField, VisibilityToggle and AuthSubmitButton (their colours are the
-// Theme's: caption near-black, fill #F9F9F9, grey hint and icon, borders
-// grey at rest, teal focused, red in error).
+// Theme's: textCaption, fieldFill, textHint, border at rest, brand focused,
+// error in error).
 QtObject {
     readonly property real labelSize: 13
     readonly property real hintSize: 13
