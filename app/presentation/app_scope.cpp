@@ -40,6 +40,11 @@ AppScope* AppScope::create(QQmlEngine* engine, QJSEngine*) {
   return scope;
 }
 
+AppScope* AppScope::of(QObject* object) {
+  QQmlEngine* engine = qmlEngine(object);
+  return engine != nullptr ? create(engine, engine) : nullptr;
+}
+
 AuthCubit* AppScope::auth() { return &registry_.get<AuthCubit>(); }
 ForgotPasswordCubit* AppScope::forgotPassword() { return &registry_.get<ForgotPasswordCubit>(); }
 AppWindowCubit* AppScope::appWindow() { return &registry_.get<AppWindowCubit>(); }

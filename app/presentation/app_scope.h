@@ -50,6 +50,8 @@ class AppScope : public QObject {
   // The scope QML of `engine` sees as the AppScope singleton.
   static void install(QQmlEngine& engine, AppScope* scope);
   static AppScope* create(QQmlEngine* engine, QJSEngine* scriptEngine);
+  // The scope of the engine that built `object`; none outside QML.
+  static AppScope* of(QObject* object);
 
   AuthCubit* auth();
   ForgotPasswordCubit* forgotPassword();

@@ -8,7 +8,6 @@
 
 #include <QLocale>
 #include <QPointer>
-#include <QQmlEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -142,21 +141,19 @@ AttendanceScreenController::AttendanceScreenController(QObject* parent) : QObjec
 AttendanceScreenController::~AttendanceScreenController() = default;
 
 void AttendanceScreenController::componentComplete() {
-  QQmlEngine* engine = qmlEngine(this);
-  scope_ = engine != nullptr ? AppScope::create(engine, engine) : nullptr;
+  scope_ = AppScope::of(this);
   if (scope_ == nullptr) {
     qCWarning(lcState) << "attendance screen without an application scope";
     return;
   }
-  AttendanceBloc* bloc = scope_->attendance();
-  lastDialog_ = bloc->state().dialog;
-  lastError_ = bloc->state().errorMessage;
-  connect(bloc, &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
+  lastDialog_ = state().dialog;
+  lastError_ = state().errorMessage;
+  connect(bloc(), &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
   emit viewChanged();
 }
 
 const AttendanceState& AttendanceScreenController::state() const {
-  return scope_ != nullptr ? scope_->attendance()->state() : emptyState();
+  return bloc() != nullptr ? bloc()->state() : emptyState();
 }
 
 void AttendanceScreenController::onState() {
@@ -178,7 +175,7 @@ void AttendanceScreenController::onState() {
 }
 
 QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog) {
-  QPointer<AttendanceBloc> bloc = scope_->attendance();
+  QPointer<AttendanceBloc> bloc = this->bloc();
   const AttendanceState& s = bloc->state();
   QString route = QStringLiteral("attendanceConfirm");
   QVariantMap properties;
@@ -343,44 +340,37 @@ QString AttendanceScreenController::todayText() {
   return QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate::currentDate(), QStringLiteral("ddd, MMM d"));
 }
 
-void AttendanceScreenController::send(const std::function<void(AttendanceBloc&)>& event) {
-  if (scope_ != nullptr) event(*scope_->attendance());
-}
+AttendanceBloc* AttendanceScreenController::bloc() const { return scope_ != nullptr ? scope_->attendance() : nullptr; }
 
 // A dialog closed by a click beside it sends nothing, so the state still
 // names it; a control that asks for a dialog again clears that name first,
 // or the same name would not count as a change and nothing would open.
 void AttendanceScreenController::clearUnshownDialog() {
-  if (dialogsOpen_ > 0 || state().dialog == AttendanceDialogType::none) return;
-  send([](AttendanceBloc& bloc) { bloc.add(AttendanceDialogDismissed{}); });
+  if (dialogsOpen_ == 0 && state().dialog != AttendanceDialogType::none) bloc()->add(AttendanceDialogDismissed{});
 }
 
 void AttendanceScreenController::clockIn() {
-  if (clockInLoading()) return;
+  if (bloc() == nullptr || clockInLoading()) return;
   clearUnshownDialog();
-  const bool unscheduled = unscheduledUser(state());
-  send([unscheduled](AttendanceBloc& bloc) {
-    if (unscheduled) {
-      bloc.add(AttendanceUnscheduledShiftRequested{});
-    } else {
-      bloc.add(AttendanceClockInRequested{});
-    }
-  });
+  if (unscheduledUser(state())) {
+    bloc()->add(AttendanceUnscheduledShiftRequested{});
+  } else {
+    bloc()->add(AttendanceClockInRequested{});
+  }
 }
 
 void AttendanceScreenController::clockOut() {
-  if (clockOutLoading()) return;
+  if (bloc() == nullptr || clockOutLoading()) return;
   clearUnshownDialog();
-  send([](AttendanceBloc& bloc) { bloc.add(AttendanceClockOutDialogRequested{}); });
+  bloc()->add(AttendanceClockOutDialogRequested{});
 }
 
 void AttendanceScreenController::toggleBreak() {
-  if (breakLoading()) return;
-  send([](AttendanceBloc& bloc) { bloc.add(AttendanceBreakRequested{}); });
+  if (bloc() != nullptr && !breakLoading()) bloc()->add(AttendanceBreakRequested{});
 }
 
 void AttendanceScreenController::refresh() {
-  send([](AttendanceBloc& bloc) { bloc.add(AttendanceRefreshRequested{}); });
+  if (bloc() != nullptr) bloc()->add(AttendanceRefreshRequested{});
 }
 
 }  // namespace corvantix

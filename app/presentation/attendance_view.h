@@ -188,7 +188,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] const AttendanceState& state() const;
   void onState();
   QCoro::Task<> openDialog(AttendanceDialogType dialog);
-  void send(const std::function<void(AttendanceBloc&)>& event);
+  // The attendance state machine; none outside an application scope.
+  [[nodiscard]] AttendanceBloc* bloc() const;
   void clearUnshownDialog();
 
   AppScope* scope_ = nullptr;

@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace corvantix {
@@ -31,15 +30,6 @@ std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope) {
       scope.scheduler());
 }
 
-namespace {
-
-AppScope* scopeOf(QObject* object) {
-  QQmlEngine* engine = qmlEngine(object);
-  return engine != nullptr ? AppScope::create(engine, engine) : nullptr;
-}
-
-}  // namespace
-
 // ---- AppRootShellController ----
 
 AppRootShellController::AppRootShellController(QObject* parent) : QObject(parent) {}
@@ -52,7 +42,7 @@ AppRootShellController::~AppRootShellController() {
 void AppRootShellController::classBegin() {
   // The screen is known before the view's bindings first read it, so a
   // stored login never builds the login screen.
-  scope_ = scopeOf(this);
+  scope_ = AppScope::of(this);
   if (scope_ != nullptr) updateScreen();
 }
 
@@ -172,7 +162,7 @@ QCoro::Task<> AppRootShellController::runIdlePrompt() {
 // ---- ResumeSpotlightDismisser ----
 
 void ResumeSpotlightDismisser::componentComplete() {
-  scope_ = scopeOf(this);
+  scope_ = AppScope::of(this);
   if (scope_ != nullptr) scope_->window().installEventFilter(this);
 }
 
@@ -194,7 +184,7 @@ HomeShellController::~HomeShellController() {
 }
 
 void HomeShellController::componentComplete() {
-  scope_ = scopeOf(this);
+  scope_ = AppScope::of(this);
   if (scope_ == nullptr) {
     qCWarning(lcState) << "HomeShell without an application scope";
     return;

@@ -26,7 +26,6 @@ class DbusPowerMonitor : public QObject {
   // The app has recorded what sleep means to it. Only a sleep under way
   // lets the delay go: the app answers a screen lock the same way.
   void releaseSleepDelay();
-  [[nodiscard]] bool holdsSleepDelay() const { return sleepDelay_.isValid(); }
 
  private slots:
   void prepareForSleep(bool sleeping);

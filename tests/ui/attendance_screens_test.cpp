@@ -59,10 +59,9 @@ StandinProcess* AttendanceScreensTest::standin = nullptr;
 
 TEST_F(AttendanceScreensTest, AScheduledDayClocksInTakesABreakAndClocksOutAfterConfirming) {
   open();
-  if (chip() == "Complete" || chip() == "Not started") {
-    EXPECT_TRUE(ui().shown("clockInButton"));
-    EXPECT_FALSE(ui().shown("clockOutButton"));
-  }
+  EXPECT_TRUE(chip() == "Not started" || chip() == "Complete") << chip().toStdString();
+  EXPECT_TRUE(ui().shown("clockInButton"));
+  EXPECT_FALSE(ui().shown("clockOutButton"));
   // A double click sends one clock-in.
   const int clockInsBefore = requests("attendance/clock-in");
   ASSERT_TRUE(ui().click("clockInButton"));
@@ -208,7 +207,7 @@ TEST_F(AttendanceScreensTest, PickersTakeLongListsAndEntriesWithoutIdOrName) {
   ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("attendancePickerDialog"); }));
   UiDriver::wait(300);
   EXPECT_FALSE(ui().exists("attendancePickerDialog"));
-  EXPECT_EQ(chip() == "Clocked in", false);
+  EXPECT_NE(chip(), "Clocked in");
   // Asking again opens the picker again.
   ASSERT_TRUE(ui().click("clockInButton"));
   EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePickerDialog"); }, 10000));

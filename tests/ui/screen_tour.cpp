@@ -205,6 +205,27 @@ void signedInScreens(StandinProcess& standin) {
     shoot(app, "offline_view");
     delete panel;
   }
+
+  // Rings part way, full with overtime, and full overtime: twelve and
+  // sixteen hours against eight.
+  QQmlComponent rings(&app.engine);
+  rings.setData(
+      "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.white; Row { anchors.centerIn: parent; spacing: "
+      "24\n"
+      "AttendanceRing { diameter: 120; active: true; label: \"Work\"; figures: ({ fill: 0.62, overtime: 0, "
+      "elapsedText: \"04:58:10\", targetText: \"of 8:00\" }) }\n"
+      "AttendanceRing { diameter: 120; active: true; label: \"Work\"; figures: ({ fill: 1, overtime: 0.5, "
+      "elapsedText: \"12:00:00\", targetText: \"of 8:00\" }) }\n"
+      "AttendanceRing { diameter: 120; label: \"Break\"; activeColor: Theme.breakTime; figures: ({ fill: 1, "
+      "overtime: 1, elapsedText: \"02:10:00\", targetText: \"of 1:00\" }) } } }",
+      QUrl(QStringLiteral("qrc:/tour/Rings.qml")));
+  auto* ringPanel = qobject_cast<QQuickItem*>(rings.create());
+  if (expect(ringPanel != nullptr, "rings")) {
+    ringPanel->setParentItem(app.window.contentItem());
+    ringPanel->setSize(QSizeF(app.window.width(), app.window.height()));
+    shoot(app, "attendance_rings");
+    delete ringPanel;
+  }
 }
 
 // What replaces the application when start-up fails.

@@ -157,7 +157,7 @@ QCoro::Task<> TrackingOrchestrator::pauseForSleepOrLock() {
     PowerMonitor& monitor;
     ~Handled() { monitor.sleepOrLockHandled(); }
   } handled{*deps_.powerMonitor};
-  co_await pauseForSystemLock();
+  co_await inTurn(&TrackingOrchestrator::lockPauseNow);
 }
 
 QCoro::Task<> TrackingOrchestrator::resumeNow() {

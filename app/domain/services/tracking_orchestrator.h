@@ -109,7 +109,6 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> resumeNow();
   QCoro::Task<> answerWorkingNow();
   QCoro::Task<> answerAwayNow();
-  QCoro::Task<> pauseForSystemLock() { return inTurn(&TrackingOrchestrator::lockPauseNow); }
   QCoro::Task<> pauseForSleepOrLock();
   QCoro::Task<> closeChunkForPause();
   // The steps every kind of pause shares, up to the paused session.

@@ -16,8 +16,26 @@ Column {
     property bool dimmed: false
     property string label: ""
     readonly property real stroke: Math.max(4, diameter * 0.075)
+    readonly property real fill: figures ? figures.fill : 0
+    readonly property real overtime: figures ? figures.overtime : 0
     readonly property color textColor: dimmed ? Theme.dimmedText : Theme.textPrimary
     spacing: ScreenScale.px(6)
+
+    // One arc of a ring `size` across: `from` and `sweep` in turns, from the top.
+    component Arc: ShapePath {
+        id: arc
+        property real size: 0
+        property real from: 0
+        property real sweep: 0
+        fillColor: "transparent"
+        capStyle: sweep < 1 ? ShapePath.RoundCap : ShapePath.FlatCap
+        PathAngleArc {
+            centerX: arc.size / 2; centerY: arc.size / 2
+            radiusX: (arc.size - arc.strokeWidth) / 2; radiusY: radiusX
+            startAngle: -90 + 360 * arc.from
+            sweepAngle: 360 * arc.sweep
+        }
+    }
 
     Item {
         width: ring.diameter
@@ -27,38 +45,17 @@ Column {
             anchors.fill: parent
             layer.enabled: true
             layer.samples: 4
-            ShapePath {
-                fillColor: "transparent"
-                strokeColor: Theme.ringTrack
-                strokeWidth: ring.stroke
-                PathAngleArc {
-                    centerX: ring.diameter / 2; centerY: ring.diameter / 2
-                    radiusX: (ring.diameter - ring.stroke) / 2; radiusY: radiusX
-                    startAngle: -90; sweepAngle: 360
-                }
-            }
-            ShapePath {
-                fillColor: "transparent"
+            Arc { size: ring.diameter; strokeWidth: ring.stroke; strokeColor: Theme.ringTrack; sweep: 1 }
+            Arc {
+                size: ring.diameter; strokeWidth: ring.stroke
                 strokeColor: ring.colored ? ring.activeColor : Theme.neutral
-                strokeWidth: ring.stroke
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: ring.diameter / 2; centerY: ring.diameter / 2
-                    radiusX: (ring.diameter - ring.stroke) / 2; radiusY: radiusX
-                    startAngle: -90; sweepAngle: 360 * (ring.figures ? ring.figures.fill : 0)
-                }
+                sweep: ring.fill
             }
-            ShapePath {
-                fillColor: "transparent"
-                strokeColor: ring.figures && ring.figures.overtime > 0 ? Theme.destructive : "transparent"
-                strokeWidth: ring.stroke
-                capStyle: ShapePath.RoundCap
-                PathAngleArc {
-                    centerX: ring.diameter / 2; centerY: ring.diameter / 2
-                    radiusX: (ring.diameter - ring.stroke) / 2; radiusY: radiusX
-                    startAngle: -90 + 360 * (ring.figures ? ring.figures.fill : 0)
-                    sweepAngle: 360 * (ring.figures ? ring.figures.overtime : 0)
-                }
+            Arc {
+                size: ring.diameter; strokeWidth: ring.stroke
+                strokeColor: ring.overtime > 0 ? Theme.destructive : "transparent"
+                from: ring.fill
+                sweep: ring.overtime
             }
         }
         Column {

@@ -117,7 +117,7 @@ Rectangle {
                     objectName: "attendanceUserName"
                     width: parent.width
                     text: day.shownName
-                    font.pixelSize: Math.min(18, Math.max(12, panel.width * 0.013))
+                    font.pixelSize: panel.m.bodyFontSize
                     font.weight: Font.Bold
                     color: Theme.textPrimary
                     elide: Text.ElideRight
