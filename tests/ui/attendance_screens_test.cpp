@@ -3,6 +3,7 @@
 #include "app_rig.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
+#include "standin_suite.h"
 
 #include <QJsonArray>
 
@@ -12,16 +13,10 @@ namespace corvantix {
 namespace {
 
 using testing::AppRig;
-using testing::StandinProcess;
 using testing::UiDriver;
 
-class AttendanceScreensTest : public ::testing::Test {
+class AttendanceScreensTest : public testing::StandinSuite {
  protected:
-  static void SetUpTestSuite() { standin = new StandinProcess(); }
-  static void TearDownTestSuite() {
-    delete standin;
-    standin = nullptr;
-  }
   void SetUp() override {
     standin->control({{"clock_out_reason_required", false}, {"unscheduled_shift", false}, {"sites", QJsonValue()}});
   }
@@ -42,20 +37,14 @@ class AttendanceScreensTest : public ::testing::Test {
   }
   UiDriver& ui() { return app->ui; }
   QString chip() { return ui().text("attendanceStatusText"); }
-  static int requests(const char* path) {
-    return QString::fromUtf8(standin->log())
-        .count(QStringLiteral("POST /production/api/application/%1").arg(QLatin1String(path)));
-  }
   // Clocks in from a day that has not started (or is complete).
   void clockIn() {
     ASSERT_TRUE(ui().click("clockInButton"));
     ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000)) << chip().toStdString();
   }
 
-  static StandinProcess* standin;
   std::unique_ptr<AppRig> app;
 };
-StandinProcess* AttendanceScreensTest::standin = nullptr;
 
 TEST_F(AttendanceScreensTest, AScheduledDayClocksInTakesABreakAndClocksOutAfterConfirming) {
   open();
@@ -63,14 +52,14 @@ TEST_F(AttendanceScreensTest, AScheduledDayClocksInTakesABreakAndClocksOutAfterC
   EXPECT_TRUE(ui().shown("clockInButton"));
   EXPECT_FALSE(ui().shown("clockOutButton"));
   // A double click sends one clock-in.
-  const int clockInsBefore = requests("attendance/clock-in");
+  const int clockInsBefore = requests("POST", "attendance/clock-in");
   ASSERT_TRUE(ui().click("clockInButton"));
   ui().click("clockInButton");
   ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000))
       << chip().toStdString() << " " << app->scope->attendance()->state().errorText().toStdString() << "\n"
       << standin->log().right(600).toStdString();
   UiDriver::wait(300);
-  EXPECT_EQ(requests("attendance/clock-in") - clockInsBefore, 1);
+  EXPECT_EQ(requests("POST", "attendance/clock-in") - clockInsBefore, 1);
   EXPECT_TRUE(ui().shown("clockOutButton"));
   EXPECT_EQ(ui().text("breakButton"), "Break");
   EXPECT_NE(ui().find("clockInStat")->property("value").toString(), "");
@@ -108,10 +97,10 @@ TEST_F(AttendanceScreensTest, AScheduledDayClocksInTakesABreakAndClocksOutAfterC
   EXPECT_EQ(app->scope->attendance()->state().dialog, AttendanceDialogType::clockOutConfirm);
   ASSERT_TRUE(ui().click("clockOutButton"));
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceConfirmDialog"); }));
-  const int clockOutsBefore = requests("attendance/clock-out");
+  const int clockOutsBefore = requests("POST", "attendance/clock-out");
   ui().click("confirmAccept");
   ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Complete"; }, 10000));
-  EXPECT_EQ(requests("attendance/clock-out") - clockOutsBefore, 1);
+  EXPECT_EQ(requests("POST", "attendance/clock-out") - clockOutsBefore, 1);
   EXPECT_TRUE(ui().shown("clockInButton")) << "clocking in again is possible";
   EXPECT_EQ(AppNavigator::instance().depth(), 0);
 }

@@ -8,6 +8,7 @@
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
+#include "standin_suite.h"
 
 #include <QSignalSpy>
 
@@ -17,18 +18,10 @@ namespace corvantix {
 namespace {
 
 using testing::AppRig;
-using testing::StandinProcess;
 using testing::UiDriver;
 
-class AuthScreensTest : public ::testing::Test {
+class AuthScreensTest : public testing::StandinSuite {
  protected:
-  static void SetUpTestSuite() { standin = new StandinProcess(); }
-  static void TearDownTestSuite() {
-    delete standin;
-    standin = nullptr;
-  }
-  static StandinProcess* standin;
-
   // Fills the three fields and presses "Sign In".
   static void signIn(UiDriver& ui, const QString& email, const QString& password, const QString& code) {
     ui.paste("loginEmailInput", email);
@@ -41,13 +34,7 @@ class AuthScreensTest : public ::testing::Test {
     ASSERT_TRUE(UiDriver::waitFor([&] { return app.ui.shown("loginScreen") && app.windowSize() == QSize(600, 560); }));
     UiDriver::waitFor([&] { return false; }, 50);  // the layout settles
   }
-  // How many requests the stand-in logged for `method` and `path`.
-  static int requests(const char* method, const char* path) {
-    return QString::fromUtf8(standin->log())
-        .count(QStringLiteral("%1 /production/api/application/%2").arg(QLatin1String(method), QLatin1String(path)));
-  }
 };
-StandinProcess* AuthScreensTest::standin = nullptr;
 
 TEST_F(AuthScreensTest, FieldsAreCheckedOnlyOnSubmitAndARefusalShowsEveryTime) {
   AppRig app(*standin, {});
