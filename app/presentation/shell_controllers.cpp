@@ -30,6 +30,20 @@ std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope) {
       scope.scheduler());
 }
 
+namespace {
+
+// A window call on the way to the idle prompt: one that hangs holds the
+// prompt back 1.2 s at most and is left running; a failure is logged.
+QCoro::Task<> promptWindowCall(Scheduler& scheduler, QCoro::Task<> call, const char* what) {
+  try {
+    co_await withTimeout(scheduler, std::chrono::milliseconds(1200), std::move(call));
+  } catch (const std::exception& e) {
+    qCWarning(lcWindow) << "idle prompt:" << what << "did not finish:" << e.what();
+  }
+}
+
+}  // namespace
+
 // ---- AppRootShellController ----
 
 AppRootShellController::AppRootShellController(QObject* parent) : QObject(parent) {}
@@ -153,6 +167,15 @@ QCoro::Task<> AppRootShellController::runIdlePrompt() {
       if (!mounted.expired()) flag = false;
     }
   } clear{mounted, idlePromptOpen_};
+  // The main window comes forward and stays in front while the prompt is
+  // shown.
+  AppWindowCubit* window = scope_->appWindow();
+  co_await promptWindowCall(scope_->scheduler(), window->restoreDashboard(), "restore");
+  co_await promptWindowCall(scope_->scheduler(), window->pinPromptToFront(), "pin");
+  struct Unpin {
+    AppWindowCubit* window;
+    ~Unpin() { runDetached(window->unpinPrompt(), lcWindow(), QStringLiteral("idle prompt unpin")); }
+  } unpin{window};
   QVariantMap properties;
   properties.insert(QStringLiteral("secondsRemaining"), state.idlePromptSecondsRemaining);
   properties.insert(QStringLiteral("systemIdleSeconds"), static_cast<qint64>(state.systemIdleTime.count()));

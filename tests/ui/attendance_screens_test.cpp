@@ -3,6 +3,7 @@
 #include "app_rig.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/timer_bloc.h"
 #include "standin_suite.h"
 
 #include <QJsonArray>
@@ -200,6 +201,40 @@ TEST_F(AttendanceScreensTest, PickersTakeLongListsAndEntriesWithoutIdOrName) {
   // Asking again opens the picker again.
   ASSERT_TRUE(ui().click("clockInButton"));
   EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePickerDialog"); }, 10000));
+}
+
+// The idle prompt over a running day: its validation face with the
+// attendance labels, "Not working" turning it to "Idle mode", a key press
+// answering "working", and "Working" closing it at once.
+TEST_F(AttendanceScreensTest, TheIdlePromptAsksThenTurnsToIdleModeAndAKeyOrWorkingAnswers) {
+  open();
+  clockIn();
+  TimerBloc* timer = app->scope->timer();
+  timer->add(UserWentIdle{});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("idlePromptDialog"); }));
+  EXPECT_EQ(ui().text("idleTitle"), "Are you still working?");
+  EXPECT_TRUE(ui().text("idleChip").startsWith("Idle mode starts in ")) << ui().text("idleChip").toStdString();
+  EXPECT_EQ(ui().text("idleNotWorking"), "Not working");
+  EXPECT_EQ(ui().text("idleWorking"), "Working");
+  ui().clickBeside();
+  UiDriver::wait(200);
+  EXPECT_TRUE(ui().shown("idlePromptDialog")) << "a click beside it does not close it";
+
+  ui().click("idleNotWorking");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("idleAwayFace"); }));
+  EXPECT_TRUE(ui().shown("idlePromptDialog")) << "the same dialog, turned";
+  EXPECT_EQ(ui().text("idleAwayTitle"), "Idle mode");
+  EXPECT_EQ(ui().text("idleAwayCounter"), "00:00:00");
+  ui().key(Qt::Key_Shift);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("idlePromptDialog"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !timer->state().isIdleAway && !timer->state().showIdleAwayDialog; }));
+
+  timer->add(UserWentIdle{});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("idlePromptDialog"); }));
+  ui().click("idleWorking");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("idlePromptDialog"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !timer->state().showIdleDialog; }));
+  EXPECT_EQ(chip(), "Clocked in");
 }
 
 }  // namespace

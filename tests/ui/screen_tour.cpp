@@ -4,6 +4,7 @@
 #include "core/network/network_status_reporter.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/timer_bloc.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -144,6 +145,15 @@ void signedInScreens(StandinProcess& standin) {
   expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "clocked in");
   UiDriver::wait(1200);
   shoot(app, "attendance_working");
+  app.scope->timer()->add(UserWentIdle{});
+  expect(UiDriver::waitFor([&] { return ui.shown("idlePromptDialog"); }), "idle prompt");
+  shoot(app, "idle_prompt");
+  ui.click("idleNotWorking");
+  expect(UiDriver::waitFor([&] { return ui.shown("idleAwayFace"); }), "idle mode");
+  UiDriver::wait(2100);
+  shoot(app, "idle_away");
+  ui.key(Qt::Key_Shift);
+  expect(UiDriver::waitFor([&] { return !ui.exists("idlePromptDialog"); }), "idle prompt answered");
   ui.click("breakButton");
   expect(UiDriver::waitFor([&] { return chip() == "On break"; }, 10000), "on break");
   shoot(app, "attendance_break");

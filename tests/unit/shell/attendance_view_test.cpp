@@ -1,6 +1,7 @@
 // The attendance screen's figures: layout metrics, rings and the reason
 // dialog's form.
 #include "presentation/attendance_view.h"
+#include "presentation/idle_prompt_view.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,16 @@ TEST(ClockOutReasonFormTest, TwelveAndTwentyFourHourTexts) {
   for (const auto& [hour, minute, twelve, twentyFour] : cases) {
     EXPECT_EQ(ClockOutReasonForm::format12h(QTime(hour, minute)), twelve);
     EXPECT_EQ(ClockOutReasonForm::format24h(QTime(hour, minute)), twentyFour);
+  }
+}
+
+TEST(IdlePromptTextTest, SystemIdleTimeAsAnActivityDuration) {
+  const std::vector<std::pair<qint64, const char*>> cases = {
+      {0, "0s"},   {-3, "0s"},   {45, "45s"},        {60, "1m"},      {125, "2m 5s"},
+      {300, "5m"}, {3600, "1h"}, {3725, "1h 2m 5s"}, {3605, "1h 5s"}, {7260, "2h 1m"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(activityDurationText(std::chrono::seconds(seconds)), text) << seconds;
   }
 }
 

@@ -39,6 +39,7 @@ QtObject {
     readonly property color offlineBackground: "#FFF4E5"
     readonly property color offlineText: "#8A5300"
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.32)
+    readonly property color promptScrim: Qt.rgba(0, 0, 0, 0.35)
     readonly property color floatingBackground: "#121620"
 
     // The working day: status pills and dots, rings, stat values

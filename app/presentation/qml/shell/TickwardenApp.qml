@@ -32,7 +32,8 @@ Rectangle {
         "forgotPassword": forgotPassword,
         "attendanceConfirm": attendanceConfirm,
         "attendancePicker": attendancePicker,
-        "clockOutReason": clockOutReason
+        "clockOutReason": clockOutReason,
+        "idlePrompt": idlePrompt
     })
     property var views: ({})
 
@@ -43,6 +44,7 @@ Rectangle {
     Component { id: attendanceConfirm; AttendanceConfirmDialog {} }
     Component { id: attendancePicker; AttendancePickerDialog {} }
     Component { id: clockOutReason; ClockOutReasonDialog {} }
+    Component { id: idlePrompt; IdlePromptDialog {} }
 
     Connections {
         target: AppScope.navigator

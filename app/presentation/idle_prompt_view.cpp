@@ -1,0 +1,117 @@
+#include "presentation/idle_prompt_view.h"
+
+#include "core/idle/idle_prompt_config.h"
+#include "presentation/app_scope.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/timer_bloc.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvantix {
+
+QString activityDurationText(std::chrono::seconds duration) {
+  const qint64 total = std::max<qint64>(0, duration.count());
+  const qint64 hours = total / 3600;
+  const qint64 minutes = total / 60 % 60;
+  const qint64 seconds = total % 60;
+  if (total < 60) return QStringLiteral("%1s").arg(total);
+  QStringList parts;
+  if (hours > 0) parts << QStringLiteral("%1h").arg(hours);
+  if (minutes > 0 || hours == 0) parts << QStringLiteral("%1m").arg(minutes);
+  if (seconds > 0) parts << QStringLiteral("%1s").arg(seconds);
+  return parts.join(QLatin1Char(' '));
+}
+
+IdlePromptController::IdlePromptController(QObject* parent) : QObject(parent) {}
+
+IdlePromptController::~IdlePromptController() {
+  if (scope_ != nullptr) scope_->window().removeEventFilter(this);
+}
+
+void IdlePromptController::componentComplete() {
+  scope_ = AppScope::of(this);
+  if (scope_ == nullptr) return;
+  timer_ = scope_->timer();
+  usesAttendance_ = scope_->attendance()->state().status() == AttendanceStatus::working;
+  const TimerState& s = timer_->state();
+  asked_ = s.showIdleDialog || s.showIdleAwayDialog;
+  connect(timer_, &StateMachineBase::stateChanged, this, &IdlePromptController::onState);
+  scope_->window().installEventFilter(this);
+  emit viewChanged();
+}
+
+void IdlePromptController::onState() {
+  const TimerState& s = timer_->state();
+  const bool asked = s.showIdleDialog || s.showIdleAwayDialog;
+  const bool ended = asked_ && !asked;
+  asked_ = asked;
+  emit viewChanged();
+  if (ended) emit closeRequested();
+}
+
+bool IdlePromptController::away() const { return timer_ != nullptr && timer_->state().showIdleAwayDialog; }
+
+int IdlePromptController::remaining() const {
+  if (timer_ == nullptr) return secondsAtOpening_;
+  // Between the faces the countdown keeps the value it had at opening.
+  return timer_->state().showIdleDialog ? timer_->state().idlePromptSecondsRemaining : secondsAtOpening_;
+}
+
+double IdlePromptController::countdownFraction() const {
+  const int total = IdlePromptConfig::promptCountdownSeconds();
+  return total > 0 ? std::clamp(static_cast<double>(remaining()) / total, 0.0, 1.0) : 0.0;
+}
+
+QString IdlePromptController::explanation() {
+  return QStringLiteral("No keyboard or mouse activity for ") + IdlePromptConfig::idleThresholdLabel() +
+         QStringLiteral(". If you stay unresponsive, the active timer will pause and idle mode will begin.");
+}
+
+QString IdlePromptController::lastMinuteText() const {
+  if (timer_ == nullptr || !timer_->state().lastMinuteProductivityPercent) return {};
+  return QStringLiteral("%1%").arg(std::llround(*timer_->state().lastMinuteProductivityPercent));
+}
+
+QString IdlePromptController::chipText() const {
+  const int left = remaining();
+  if (left < 1) return QStringLiteral("Switching to idle mode…");
+  return QStringLiteral("Idle mode starts in %1s if no response").arg(left);
+}
+
+QString IdlePromptController::awayText() const {
+  return chronometerText(std::chrono::seconds(timer_ != nullptr ? timer_->state().idleAwaySeconds : 0));
+}
+
+QString IdlePromptController::workingLabel() const {
+  return usesAttendance_ ? QStringLiteral("Working") : QStringLiteral("Yes, I'm working");
+}
+
+QString IdlePromptController::notWorkingLabel() const {
+  return usesAttendance_ ? QStringLiteral("Not working") : QStringLiteral("No, I was away");
+}
+
+void IdlePromptController::working() {
+  if (timer_ == nullptr || answered_) return;
+  answered_ = true;
+  emit closeRequested();
+  timer_->add(IdlePromptYesWorking{});
+}
+
+void IdlePromptController::notWorking() {
+  if (timer_ != nullptr && !answered_) timer_->add(IdlePromptNoAway{});
+}
+
+bool IdlePromptController::eventFilter(QObject* watched, QEvent* event) {
+  // Any key answers "working"; the key still reaches the application.
+  if (event->type() == QEvent::KeyPress && timer_ != nullptr) {
+    const TimerState& s = timer_->state();
+    if (s.showIdleDialog || s.isIdleAway) working();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace corvantix
