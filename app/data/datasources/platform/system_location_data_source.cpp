@@ -2,6 +2,9 @@
 
 #include "core/logging/log.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QGeoCoordinate>
 
 #include <coroutine>
@@ -66,7 +69,25 @@ SystemLocationDataSource::SystemLocationDataSource(Scheduler& scheduler, SourceF
     : scheduler_(scheduler), factory_(std::move(factory)) {}
 
 SystemLocationDataSource::SourceFactory SystemLocationDataSource::defaultSource() {
-  return [] { return std::unique_ptr<QGeoPositionInfoSource>(QGeoPositionInfoSource::createDefaultSource(nullptr)); };
+  return [] {
+    auto source = std::unique_ptr<QGeoPositionInfoSource>(QGeoPositionInfoSource::createDefaultSource(nullptr));
+    // GeoClue is the location service of Linux desktops. Where it is not on
+    // the system bus, location services are off: asking would only wait
+    // out the whole read limit on every clock-in, break and clock-out.
+    if (source && source->sourceName() == QLatin1String("geoclue2") && !geoClueAvailable()) return decltype(source)();
+    return source;
+  };
+}
+
+bool SystemLocationDataSource::geoClueAvailable() {
+  QDBusConnection bus = QDBusConnection::systemBus();
+  QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr;
+  if (names == nullptr) return false;
+  names->setTimeout(500);
+  const QString service = QStringLiteral("org.freedesktop.GeoClue2");
+  if (names->isServiceRegistered(service).value()) return true;
+  const QDBusReply<QStringList> activatable = names->activatableServiceNames();
+  return activatable.isValid() && activatable.value().contains(service);
 }
 
 QCoro::Task<std::optional<GeoCoordinates>> SystemLocationDataSource::getCurrentCoordinates() {
