@@ -3,6 +3,7 @@
 // The state machines are property types the meta-object system must know whole.
 #include "core/network/connectivity.h"
 #include "presentation/app_navigator.h"
+#include "presentation/blocs/activity_counter_cubit.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
@@ -40,6 +41,7 @@ class AppScope : public QObject {
   Q_PROPERTY(corvantix::ConnectivityCubit* connectivity READ connectivity CONSTANT)
   Q_PROPERTY(corvantix::TimerBloc* timer READ timer CONSTANT)
   Q_PROPERTY(corvantix::AttendanceBloc* attendance READ attendance CONSTANT)
+  Q_PROPERTY(corvantix::ActivityCounterCubit* activityCounter READ activityCounter CONSTANT)
   Q_PROPERTY(corvantix::SettingsCubit* settings READ settings CONSTANT)
   Q_PROPERTY(corvantix::AppNavigator* navigator READ navigator CONSTANT)
 
@@ -59,6 +61,7 @@ class AppScope : public QObject {
   ConnectivityCubit* connectivity();
   TimerBloc* timer();
   AttendanceBloc* attendance();
+  ActivityCounterCubit* activityCounter();
   SettingsCubit* settings();
   AppNavigator* navigator();
   Scheduler& scheduler();

@@ -97,7 +97,7 @@ class FakeDesktop::Adapters {
     QCoro::Task<MicrophoneUsage> getMicrophoneUsage() override {
       co_await d_.late();
       if (d_.failMicrophone) sensorFailure("microphone");
-      co_return d_.microphone_;
+      co_return MicrophoneUsage(d_.microphone_);  // a copy: co_return would move it
     }
 
    private:
@@ -109,7 +109,7 @@ class FakeDesktop::Adapters {
     explicit Capture(FakeDesktop& d) : d_(d) {}
     QCoro::Task<ScreenCaptureUsage> getScreenCaptureUsage() override {
       co_await d_.late();
-      co_return d_.capture_;
+      co_return ScreenCaptureUsage(d_.capture_);
     }
 
    private:

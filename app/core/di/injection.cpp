@@ -55,6 +55,8 @@
 #include "domain/services/timeline_sync_engine.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/x11_idle_data_source.h"
+#include "presentation/blocs/activity_bloc.h"
+#include "presentation/blocs/activity_counter_cubit.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
@@ -371,11 +373,24 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
 
   // The timer state of the application root, created on first use.
   registry.registerLazySingleton<TimerBloc>([r] {
-    return std::make_shared<TimerBloc>(TimerBlocDependencies{r->get<TrackingOrchestrator>(), r->get<TaskRepository>(),
-                                                             r->get<TaskTimerEngine>(), r->get<TimelineSyncEngine>(),
-                                                             [r] { return r->get<AttendanceBloc>().state().status(); },
-                                                             // The activity dashboard reloads itself once it exists.
-                                                             [] {}, r->get<Clock>(), r->get<Scheduler>()});
+    return std::make_shared<TimerBloc>(TimerBlocDependencies{
+        r->get<TrackingOrchestrator>(), r->get<TaskRepository>(), r->get<TaskTimerEngine>(),
+        r->get<TimelineSyncEngine>(), [r] { return r->get<AttendanceBloc>().state().status(); },
+        [r] { r->get<ActivityBloc>().add(ActivityLoadRequested{}); }, r->get<Clock>(), r->get<Scheduler>()});
+  });
+
+  // Today's activity as the service has it, and the counters that move
+  // every second while a shift runs.
+  registry.registerLazySingleton<ActivityBloc>([r] {
+    return std::make_shared<ActivityBloc>(ActivityBlocDependencies{
+        r->get<RemoteActivityRepository>(), [r] { return r->get<ActivityBatchUploadServiceImpl>().flushPending(); },
+        r->get<InputEventCounter>(), r->get<TrackingOrchestrator>(), r->get<Clock>(), r->get<Scheduler>()});
+  });
+  registry.registerLazySingleton<ActivityCounterCubit>([r] {
+    return std::make_shared<ActivityCounterCubit>(ActivityCounterDependencies{
+        r->get<ActivityBloc>(), [r] { return r->get<AttendanceBloc>().state().status(); }, r->get<AttendanceBloc>(),
+        [r] { return r->get<TrackingOrchestrator>().isInCall(); },
+        [r] { return r->get<TimerBloc>().state().isIdleAway; }, r->get<Clock>(), r->get<Scheduler>()});
   });
 }
 

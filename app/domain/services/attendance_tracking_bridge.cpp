@@ -49,7 +49,9 @@ QCoro::Task<QString> AttendanceTrackingBridge::defaultTaskId() {
   std::vector<TaskEntity> tasks = co_await tasks_.getTasks();
   if (cachedTaskId_ &&
       std::any_of(tasks.begin(), tasks.end(), [this](const TaskEntity& t) { return t.id == *cachedTaskId_; })) {
-    co_return *cachedTaskId_;
+    // A copy: QCoro's co_return of a non-const lvalue moves from it, which
+    // would empty the cache.
+    co_return QString(*cachedTaskId_);
   }
   auto work = std::find_if(tasks.begin(), tasks.end(), titledWork);
   if (work == tasks.end()) {

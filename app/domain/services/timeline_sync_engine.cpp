@@ -164,7 +164,7 @@ QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
 
 QCoro::Task<bool> TimelineSyncEngine::microphoneMeeting(const QDateTime&) {
   const auto now = deps_.clock.monotonic();
-  if (micCheckedAt_ && now - *micCheckedAt_ < kSensorCacheFor) co_return micResult_;
+  if (micCheckedAt_ && now - *micCheckedAt_ < kSensorCacheFor) co_return micResult_;  // trivially copied
   micCheckedAt_ = now;
   try {
     const MicrophoneUsage usage = co_await deps_.microphone.getMicrophoneUsage();
@@ -172,12 +172,12 @@ QCoro::Task<bool> TimelineSyncEngine::microphoneMeeting(const QDateTime&) {
   } catch (const std::exception&) {
     micResult_ = false;
   }
-  co_return micResult_;
+  co_return micResult_;  // trivially copied
 }
 
 QCoro::Task<bool> TimelineSyncEngine::screenRecording(const QDateTime&) {
   const auto now = deps_.clock.monotonic();
-  if (recCheckedAt_ && now - *recCheckedAt_ < kSensorCacheFor) co_return recResult_;
+  if (recCheckedAt_ && now - *recCheckedAt_ < kSensorCacheFor) co_return recResult_;  // trivially copied
   recCheckedAt_ = now;
   try {
     const ScreenCaptureUsage usage = co_await deps_.screenCapture.getScreenCaptureUsage();
@@ -185,7 +185,7 @@ QCoro::Task<bool> TimelineSyncEngine::screenRecording(const QDateTime&) {
   } catch (const std::exception&) {
     recResult_ = false;
   }
-  co_return recResult_;
+  co_return recResult_;  // trivially copied
 }
 
 QCoro::Task<bool> TimelineSyncEngine::isInMeeting() {

@@ -253,6 +253,19 @@ TEST_F(BridgeTest, WorkingStartsOnTheTaskWorkAndResumesABreak) {
   EXPECT_TRUE(events().contains("breakResumed"));
 }
 
+TEST_F(BridgeTest, TheTaskOnceChosenStaysTheTaskAcrossShiftsEvenWhenRenamed) {
+  sync(AttendanceStatus::working);
+  const QString taskId = session()->taskId;
+  rig.engine.rows(QStringLiteral("UPDATE tasks SET title = 'Client work'"));
+  for (int shift = 0; shift < 3; ++shift) {
+    sync(AttendanceStatus::clockedOut);
+    sync(AttendanceStatus::working);
+    ASSERT_TRUE(session().has_value());
+    EXPECT_EQ(session()->taskId.toStdString(), taskId.toStdString()) << "shift " << shift;
+  }
+  EXPECT_EQ(rig.taskList().size(), 1u) << "no second task \"Work\"";
+}
+
 TEST_F(BridgeTest, ABreakDuringAnIdlePauseOnlyClearsTheWorkingFlag) {
   sync(AttendanceStatus::working);
   rig.engine.await(rig.engine.orchestrator.pauseForIdle());

@@ -75,7 +75,7 @@ TEST(ChannelSensorsTest, MicrophoneFailureMeansNotInUse) {
 class ScriptedIdle final : public SystemIdleDataSource {
  public:
   explicit ScriptedIdle(double& seconds) : seconds_(seconds) {}
-  QCoro::Task<double> getIdleSeconds() override { co_return seconds_; }
+  QCoro::Task<double> getIdleSeconds() override { co_return seconds_; }  // trivially copied
 
  private:
   double& seconds_;

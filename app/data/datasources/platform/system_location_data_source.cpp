@@ -92,7 +92,7 @@ bool SystemLocationDataSource::geoClueAvailable() {
 
 QCoro::Task<std::optional<GeoCoordinates>> SystemLocationDataSource::getCurrentCoordinates() {
   if (!source_ && factory_) source_ = factory_();
-  if (!source_) co_return remembered_;  // no positioning service here
+  if (!source_) co_return remembered_;  // no positioning service here (trivially copied)
   source_->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
   PositionAwaiter awaiter{source_.get(), &scheduler_, kReadLimit};
   const std::optional<QGeoPositionInfo> fresh = co_await awaiter;
@@ -104,7 +104,7 @@ QCoro::Task<std::optional<GeoCoordinates>> SystemLocationDataSource::getCurrentC
   }
   // Fall back to the last known position (not remembered), then to ours.
   if (auto last = coordinatesOf(source_->lastKnownPosition())) co_return last;
-  co_return remembered_;
+  co_return remembered_;  // trivially copied
 }
 
 QCoro::Task<> SystemLocationDataSource::warmUp() {
