@@ -49,6 +49,7 @@ AuthCubit* AppScope::auth() { return &registry_.get<AuthCubit>(); }
 ForgotPasswordCubit* AppScope::forgotPassword() { return &registry_.get<ForgotPasswordCubit>(); }
 AppWindowCubit* AppScope::appWindow() { return &registry_.get<AppWindowCubit>(); }
 TimerBloc* AppScope::timer() { return &registry_.get<TimerBloc>(); }
+ActivityBloc* AppScope::activity() { return &registry_.get<ActivityBloc>(); }
 ActivityCounterCubit* AppScope::activityCounter() { return &registry_.get<ActivityCounterCubit>(); }
 AttendanceBloc* AppScope::attendance() { return &registry_.get<AttendanceBloc>(); }
 SettingsCubit* AppScope::settings() { return &registry_.get<SettingsCubit>(); }

@@ -3,6 +3,7 @@
 // The state machines are property types the meta-object system must know whole.
 #include "core/network/connectivity.h"
 #include "presentation/app_navigator.h"
+#include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
@@ -61,6 +62,7 @@ class AppScope : public QObject {
   ConnectivityCubit* connectivity();
   TimerBloc* timer();
   AttendanceBloc* attendance();
+  ActivityBloc* activity();
   ActivityCounterCubit* activityCounter();
   SettingsCubit* settings();
   AppNavigator* navigator();

@@ -104,6 +104,7 @@ void AppRootShellController::syncWindowForAuth() {
   dismissAllAppDialogs();
   window->clearPendingAction();
   scope_->attendance()->add(AttendanceReset{});
+  scope_->activity()->add(ActivityResetRequested{});
   runDetached(window->enterLoginLayout(), lcWindow(), QStringLiteral("login layout"));
 }
 
@@ -212,7 +213,10 @@ void HomeShellController::componentComplete() {
     qCWarning(lcState) << "HomeShell without an application scope";
     return;
   }
+  scope_->activity()->add(ActivityLoadRequested{});
   scope_->attendance()->add(AttendanceStarted{});
+  // The live counters run from the first signed-in screen on.
+  scope_->activityCounter();
   version_ = scope_->applicationVersion();
   if (!version_.isEmpty()) emit versionChanged();
   ConnectivityCubit* connectivity = scope_->connectivity();
@@ -267,6 +271,7 @@ void HomeShellController::onConnectivity() {
   const bool reconnected = wasOffline_ && !offline;
   wasOffline_ = offline;
   if (!reconnected) return;
+  scope_->activity()->add(ActivitySyncRequested{});
   scope_->attendance()->add(AttendanceRefreshRequested{});
   if (selectedTab_ == 2) emit shotsReloadRequested();
 }

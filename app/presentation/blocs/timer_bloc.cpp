@@ -294,6 +294,7 @@ void TimerBloc::userWentIdle() {
     deps_.orchestrator.resetIdlePromptLatch();
     return;
   }
+  qCInfo(lcTracking) << "no input for the idle threshold: asking whether the user is still working";
   promptBaseline_.reset();
   promptOpenedAt_ = deps_.clock.now();
   expiryAdded_ = false;
@@ -310,6 +311,7 @@ void TimerBloc::userWentIdle() {
 QCoro::Task<> TimerBloc::answerWorkingNow() {
   const TimerState current = state();
   if (!current.showIdleDialog && !current.isIdleAway) co_return;
+  qCInfo(lcTracking) << (current.isIdleAway ? "back from idle mode: working" : "idle prompt answered: working");
   promptBaseline_.reset();
   promptOpenedAt_.reset();
   awayStartedAt_.reset();
@@ -335,6 +337,7 @@ QCoro::Task<> TimerBloc::answerAwayNow() {
   // path runs once per prompt, or the buffer would be deducted twice.
   if (!state().showIdleDialog || awayRunning_) co_return;
   awayRunning_ = true;
+  qCInfo(lcTracking) << "idle prompt answered or expired: away, idle mode";
   promptBaseline_.reset();
   awayStartedAt_ = deps_.clock.now();
   TrackingOrchestrator& orchestrator = deps_.orchestrator;

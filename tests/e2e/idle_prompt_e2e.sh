@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The idle prompt in the real program, driven only through the window with
+# xdotool: choose the Testing server (idle after 15 s, a 30 s countdown),
+# sign in, clock in, then leave the machine alone. The prompt must come up
+# pinned above other windows; a key press answers it as working; left alone
+# again it turns into idle mode; the seconds in idle mode reach the stand-in
+# as idle seconds of the batches.
+# Usage: scripts/with-xvfb.sh tests/e2e/idle_prompt_e2e.sh <app> <stand-in>
+set -euo pipefail
+app=$1
+standin=$2
+
+home=$(mktemp -d)
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
+mkdir -p "$TMPDIR"
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "${standin_pid:-}" ] && kill "$standin_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- app log" >&2
+  tail -n 40 "$home/app.log" >&2 || true
+  exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+logged() { grep -q "$1" "$home/app.log"; }
+standin_log() { grep -q "$1" "$home/standin.log"; }
+
+# The build's default backend: the stand-in on its usual port.
+"$standin" --port 47820 --db "$home/standin.db" --seed >"$home/standin.out" 2>"$home/standin.log" &
+standin_pid=$!
+"$app" >"$home/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+wait_for 20 find_window || fail "no window"
+geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
+size_is() { [ "$(geometry)" = "$1 $2" ]; }
+wait_for 10 size_is 600 560 || fail "the sign-in window is $(geometry), not 600 560"
+sleep 0.5
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+# The concealed server menu: four taps on the logo, then a long press.
+for _ in 1 2 3 4; do
+  xdotool mousemove --window "$window" 300 110 click 1
+  sleep 0.15
+done
+xdotool mousemove --window "$window" 300 110 mousedown 1
+sleep 1
+xdotool mouseup 1
+sleep 0.5
+# "Testing" is the third entry of the menu.
+xdotool mousemove --window "$window" 260 175 click 1
+sleep 0.5
+
+# Sign in: the e-mail field has the focus; Tab moves on (the password's eye
+# takes a stop).
+xdotool mousemove --window "$window" 300 304 click 1
+xdotool type --delay 5 'demo@corvantix.test'
+xdotool key Tab
+xdotool type --delay 5 'Demo-Pass1!'
+xdotool key Tab Tab
+xdotool type --delay 5 'DEMO'
+xdotool key Return
+wait_for 20 standin_log 'POST /testing/api/application/auth/login -> 200' || fail "no sign-in on the Testing server"
+wait_for 10 size_is 500 392 || fail "the attendance window is $(geometry), not 500 392"
+sleep 2
+
+# "Clock in" spans the card's foot, at (280, 335).
+xdotool mousemove --window "$window" 280 335 click 1
+wait_for 45 standin_log 'POST /testing/api/application/attendance/clock-in -> 200' || fail "the clock-in never reached the stand-in"
+xdotool mousemove 0 0
+clocked_in=$SECONDS
+
+# Hands off: after 15 s without input the prompt asks.
+pinned() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt within 40 s of the clock-in"
+echo "the idle prompt came after $((SECONDS - clocked_in)) s"
+wait_for 5 pinned || fail "the prompt's window is not kept above the others"
+sleep 3
+xdotool key shift
+wait_for 10 logged 'idle prompt answered: working' || fail "a key press did not answer the prompt"
+wait_for 5 bash -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" || fail "the window stayed pinned after the answer"
+
+# Hands off again: the prompt comes back and, unanswered for its 30 s,
+# becomes idle mode.
+wait_for 40 bash -c "[ \$(grep -c 'asking whether the user is still working' '$home/app.log') -ge 2 ]" ||
+  fail "no second idle prompt"
+wait_for 45 logged 'idle prompt answered or expired: away' || fail "the unanswered prompt did not turn into idle mode"
+away_at=$SECONDS
+wait_for 5 pinned || fail "idle mode is not kept above the others"
+sleep 20
+xdotool key shift
+wait_for 10 logged 'back from idle mode: working' || fail "a key press did not end idle mode"
+away_for=$((SECONDS - away_at))
+echo "idle mode lasted about $away_for s"
+
+# Closing the window quits in order; the last stretch goes out as a batch.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
+app_pid=""
+
+# The stand-in keeps its database to itself while it runs.
+kill "$standin_pid"
+wait "$standin_pid" 2>/dev/null || true
+standin_pid=""
+read -r active idle batches <<<"$(sqlite3 -separator ' ' "$home/standin.db" \
+  'SELECT COALESCE(SUM(active), 0), COALESCE(SUM(idle), 0), COUNT(*) FROM batches')"
+echo "the stand-in holds $batches batches: $active active and $idle idle seconds"
+# Every second of idle mode is an idle second; the prompts' seconds are not.
+((idle >= away_for - 3)) || fail "$idle idle seconds for about $away_for s of idle mode"
+((idle <= away_for + 3)) || fail "$idle idle seconds: more than the $away_for s of idle mode"
+((active >= 30)) || fail "only $active active seconds"
+echo "PASS"
