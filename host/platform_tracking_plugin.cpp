@@ -136,14 +136,16 @@ void PlatformTrackingPlugin::foregroundWindow(MethodResult result) {
 }
 
 void PlatformTrackingPlugin::isMicrophoneInUse(MethodResult result) {
-  // The audio server is asked off the main loop; the answer comes later.
+  if (!microphone_) microphone_ = std::make_shared<linux_x11::PulseRecordingMonitor>();
+  if (const std::optional<bool> known = microphone_->known()) return result.success(*known);
+  // Still connecting to the audio server: wait for it off the main loop.
   auto* watcher = new QFutureWatcher<bool>(this);
   auto shared = std::make_shared<MethodResult>(std::move(result));
   connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, shared]() {
     shared->success(watcher->result());
     watcher->deleteLater();
   });
-  watcher->setFuture(QtConcurrent::run([] { return linux_x11::isAnyRecordingStreamRunning(); }));
+  watcher->setFuture(QtConcurrent::run([monitor = microphone_] { return monitor->isRecording(); }));
 }
 
 void PlatformTrackingPlugin::setOverlayLevel(const EncodableValue& arguments) {

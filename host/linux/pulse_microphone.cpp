@@ -3,53 +3,162 @@
 #include <pulse/pulseaudio.h>
 
 namespace corvantix::host::linux_x11 {
-namespace {
 
-struct Query {
-  bool done = false;
-  bool recording = false;
-};
-
-void onSourceOutput(pa_context*, const pa_source_output_info* info, int eol, void* userdata) {
-  auto* query = static_cast<Query*>(userdata);
-  if (eol != 0) {
-    query->done = true;
-    return;
-  }
-  if (info != nullptr && info->corked == 0) query->recording = true;
-}
-
-}  // namespace
-
-bool isAnyRecordingStreamRunning(std::chrono::milliseconds limit) {
-  pa_mainloop* loop = pa_mainloop_new();
-  if (loop == nullptr) return false;
-  pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "corvantix-tracker");
-  Query query;
-  bool requested = false;
-  if (context != nullptr && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!query.done && std::chrono::steady_clock::now() < deadline) {
-      const pa_context_state_t state = pa_context_get_state(context);
-      if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) break;
-      if (state == PA_CONTEXT_READY && !requested) {
-        pa_operation* operation = pa_context_get_source_output_info_list(context, onSourceOutput, &query);
-        if (operation == nullptr) break;
-        pa_operation_unref(operation);
-        requested = true;
-      }
-      const auto left =
-          std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
-      if (pa_mainloop_prepare(loop, static_cast<int>(std::max<long long>(0, left.count()))) < 0 ||
-          pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0) {
+// The server's callbacks, run on the loop's thread with its lock held.
+struct PulseCallbacks {
+  static void onState(pa_context* context, void* userdata) {
+    auto* self = static_cast<PulseRecordingMonitor*>(userdata);
+    switch (pa_context_get_state(context)) {
+      case PA_CONTEXT_READY: {
+        pa_context_set_subscribe_callback(context, onEvent, self);
+        if (pa_operation* op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT, nullptr, nullptr)) {
+          pa_operation_unref(op);
+        }
+        {
+          std::lock_guard guard(self->mutex_);
+          self->link_ = PulseRecordingMonitor::Link::ready;
+        }
+        self->queryLocked();
         break;
       }
+      case PA_CONTEXT_FAILED:
+      case PA_CONTEXT_TERMINATED: {
+        {
+          std::lock_guard guard(self->mutex_);
+          self->link_ = PulseRecordingMonitor::Link::failed;
+          self->recording_ = false;
+        }
+        self->querying_ = false;
+        self->answered_.notify_all();
+        break;
+      }
+      default:
+        break;
     }
-    pa_context_disconnect(context);
   }
-  if (context != nullptr) pa_context_unref(context);
-  pa_mainloop_free(loop);
-  return query.done && query.recording;
+
+  static void onEvent(pa_context*, pa_subscription_event_type_t, uint32_t, void* userdata) {
+    static_cast<PulseRecordingMonitor*>(userdata)->queryLocked();
+  }
+
+  static void onSourceOutput(pa_context*, const pa_source_output_info* info, int eol, void* userdata) {
+    auto* self = static_cast<PulseRecordingMonitor*>(userdata);
+    if (eol == 0) {
+      if (info != nullptr && info->corked == 0) self->seenInQuery_ = true;
+      return;
+    }
+    {
+      std::lock_guard guard(self->mutex_);
+      self->recording_ = self->seenInQuery_;
+    }
+    self->querying_ = false;
+    self->answered_.notify_all();
+    if (self->queryAgain_) {
+      self->queryAgain_ = false;
+      self->queryLocked();
+    }
+  }
+};
+
+PulseRecordingMonitor::PulseRecordingMonitor(std::chrono::milliseconds retryAfter) : retryAfter_(retryAfter) {
+  loop_ = pa_threaded_mainloop_new();
+  if (loop_ == nullptr) return;
+  if (pa_threaded_mainloop_start(loop_) < 0) {
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+    return;
+  }
+  pa_threaded_mainloop_lock(loop_);
+  connectLocked();
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+PulseRecordingMonitor::~PulseRecordingMonitor() {
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  dropLocked();
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_threaded_mainloop_free(loop_);
+}
+
+void PulseRecordingMonitor::connectLocked() {
+  lastAttempt_ = std::chrono::steady_clock::now();
+  {
+    std::lock_guard guard(mutex_);
+    link_ = Link::connecting;
+    recording_.reset();
+  }
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "corvantix-tracker");
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, PulseCallbacks::onState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) return;
+    dropLocked();
+  }
+  {
+    std::lock_guard guard(mutex_);
+    link_ = Link::failed;
+    recording_ = false;
+  }
+  answered_.notify_all();
+}
+
+void PulseRecordingMonitor::dropLocked() {
+  if (context_ == nullptr) return;
+  pa_context_set_state_callback(context_, nullptr, nullptr);
+  pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+  pa_context_disconnect(context_);
+  pa_context_unref(context_);
+  context_ = nullptr;
+  querying_ = queryAgain_ = false;
+}
+
+void PulseRecordingMonitor::queryLocked() {
+  if (context_ == nullptr) return;
+  // Events arriving while a list is on its way ask for one more list.
+  if (querying_) {
+    queryAgain_ = true;
+    return;
+  }
+  seenInQuery_ = false;
+  pa_operation* op = pa_context_get_source_output_info_list(context_, PulseCallbacks::onSourceOutput, this);
+  if (op == nullptr) return;
+  querying_ = true;
+  pa_operation_unref(op);
+}
+
+std::optional<bool> PulseRecordingMonitor::known() {
+  if (loop_ == nullptr) return false;
+  pa_threaded_mainloop_lock(loop_);
+  Link link;
+  {
+    std::lock_guard guard(mutex_);
+    link = link_;
+  }
+  if (link == Link::failed && std::chrono::steady_clock::now() - lastAttempt_ >= retryAfter_) {
+    dropLocked();
+    connectLocked();
+  }
+  std::optional<bool> answer;
+  {
+    std::lock_guard guard(mutex_);
+    if (link_ == Link::failed) answer = false;
+    if (link_ == Link::ready) answer = recording_;
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return answer;
+}
+
+bool PulseRecordingMonitor::isRecording(std::chrono::milliseconds limit) {
+  if (const std::optional<bool> answer = known()) return *answer;
+  std::unique_lock lock(mutex_);
+  answered_.wait_for(lock, limit, [this] { return link_ == Link::failed || (link_ == Link::ready && recording_); });
+  return link_ == Link::ready && recording_.value_or(false);
+}
+
+bool isAnyRecordingStreamRunning(std::chrono::milliseconds limit) {
+  PulseRecordingMonitor monitor;
+  return monitor.isRecording(limit);
 }
 
 }  // namespace corvantix::host::linux_x11

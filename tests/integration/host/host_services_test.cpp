@@ -152,13 +152,8 @@ TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistrati
   EXPECT_TRUE(logind.lastHeld());
 }
 
-TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
-  QTemporaryDir dir;
-  const QString socket = dir.filePath("pulse.sock");
-  qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
-  EXPECT_FALSE(host::linux_x11::isAnyRecordingStreamRunning(std::chrono::milliseconds(500))) << "no server yet";
-
-  QProcess server;
+// A private PulseAudio server with one silent source, "nullsrc".
+void startAudioServer(QProcess& server, const QString& socket) {
   server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
                               "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1", "-L",
                               "module-null-source source_name=nullsrc"});
@@ -166,6 +161,26 @@ TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
   QDeadlineTimer ready(10000);
   while (!QFile::exists(socket) && !ready.hasExpired()) QThread::msleep(50);
   ASSERT_TRUE(QFile::exists(socket)) << server.readAllStandardError().toStdString();
+}
+
+// Asks until the answer is `expected` or 5 s have passed.
+bool answersWithin5s(host::linux_x11::PulseRecordingMonitor& monitor, bool expected) {
+  QDeadlineTimer deadline(5000);
+  while (!deadline.hasExpired()) {
+    if (monitor.isRecording(std::chrono::milliseconds(200)) == expected) return true;
+    QThread::msleep(50);
+  }
+  return false;
+}
+
+TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
+  QTemporaryDir dir;
+  const QString socket = dir.filePath("pulse.sock");
+  qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+  EXPECT_FALSE(host::linux_x11::isAnyRecordingStreamRunning(std::chrono::milliseconds(500))) << "no server yet";
+
+  QProcess server;
+  ASSERT_NO_FATAL_FAILURE(startAudioServer(server, socket));
 
   InProcessMessenger messenger;
   host::MainHostWindow window;
@@ -189,6 +204,42 @@ TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
   while (stillInUse && !after.hasExpired()) stillInUse = testing::runToCompletion(channel.isMicrophoneInUse());
   EXPECT_FALSE(stillInUse);
 
+  server.kill();
+  server.waitForFinished();
+}
+
+TEST(HostMicrophoneTest, OneConnectionFollowsTheServerGoingAndComingBack) {
+  QTemporaryDir dir;
+  const QString socket = dir.filePath("pulse.sock");
+  qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+  host::linux_x11::PulseRecordingMonitor monitor(std::chrono::milliseconds(300));
+  EXPECT_EQ(monitor.known(), std::optional<bool>(false)) << "no server: known at once";
+
+  QProcess server;
+  ASSERT_NO_FATAL_FAILURE(startAudioServer(server, socket));
+  QThread::msleep(400);
+  EXPECT_TRUE(answersWithin5s(monitor, false)) << "connected again after the retry interval";
+  QProcess recorder;
+  recorder.start("parecord", {"--device=nullsrc", "/dev/null"});
+  ASSERT_TRUE(recorder.waitForStarted());
+  EXPECT_TRUE(answersWithin5s(monitor, true));
+  EXPECT_EQ(monitor.known(), std::optional<bool>(true)) << "answered from the connection, without waiting";
+
+  // The server goes away mid-recording (a restart of the audio server).
+  server.kill();
+  server.waitForFinished();
+  EXPECT_TRUE(answersWithin5s(monitor, false));
+  recorder.kill();
+  recorder.waitForFinished();
+  QFile::remove(socket);
+
+  ASSERT_NO_FATAL_FAILURE(startAudioServer(server, socket));
+  recorder.start("parecord", {"--device=nullsrc", "/dev/null"});
+  ASSERT_TRUE(recorder.waitForStarted());
+  EXPECT_TRUE(answersWithin5s(monitor, true)) << "back with the server";
+  recorder.kill();
+  recorder.waitForFinished();
+  EXPECT_TRUE(answersWithin5s(monitor, false));
   server.kill();
   server.waitForFinished();
 }
