@@ -1,6 +1,9 @@
 // The attendance tab and its dialogs: the real QML over the real state
 // machines and tracking, against the stand-in.
 #include "app_rig.h"
+#include "core/network/network_status_reporter.h"
+#include "data/datasources/local/activity_batch_dao.h"
+#include "domain/services/tracking_orchestrator.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/timer_bloc.h"
@@ -14,6 +17,7 @@ namespace corvantix {
 namespace {
 
 using testing::AppRig;
+using testing::runToCompletion;
 using testing::UiDriver;
 
 class AttendanceScreensTest : public testing::StandinSuite {
@@ -206,6 +210,82 @@ TEST_F(AttendanceScreensTest, PickersTakeLongListsAndEntriesWithoutIdOrName) {
 // The idle prompt over a running day: its validation face with the
 // attendance labels, "Not working" turning it to "Idle mode", a key press
 // answering "working", and "Working" closing it at once.
+TEST_F(AttendanceScreensTest, AFailedRequestShowsItsMessageAndLeavesTheDayAndTheButtonAsTheyWere) {
+  open();
+  const QString dayBefore = chip();
+  struct Case {
+    const char* what;
+    QJsonObject control;
+    QString message;
+    int attempts;  // of the one request
+  };
+  const Case cases[] = {
+      {"500 with a web page",
+       {{"fail_next", 1},
+        {"fail_status", 500},
+        {"fail_body", "<html><body>Bad gateway</body></html>"},
+        {"fail_content_type", "text/html"}},
+       "Invalid server response (500)",
+       1},
+      // (a dropped connection is tried three times)
+      {"connection dropped", {{"close_next", 3}}, "You're offline. Check your connection and try again.", 3},
+  };
+  // Each answer takes a moment, as over a real network: the second click
+  // lands while the first request is on its way.
+  standin->control({{"delay_ms", 400}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the last failure started (the day's reload) is over first, so
+    // that the failure meets the clock-in.
+    UiDriver::wait(1500);
+    const int before = requests("POST", "attendance/clock-in");
+    standin->control(c.control);
+    ASSERT_TRUE(ui().click("clockInButton"));
+    ui().click("clockInButton");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().text("attendanceMessageBar") == c.message; }, 10000))
+        << ui().text("attendanceMessageBar").toStdString();
+    EXPECT_EQ(requests("POST", "attendance/clock-in") - before, c.attempts) << "a double click sends one request";
+    EXPECT_EQ(chip(), dayBefore);
+    EXPECT_NE(app->scope->attendance()->state().status(), AttendanceStatus::working);
+    EXPECT_TRUE(UiDriver::waitFor([&] { return ui().find("clockInButton")->property("enabled").toBool(); }))
+        << "the button can be pressed again";
+    EXPECT_FALSE(app->registry.get<TrackingOrchestrator>().currentSession().has_value()) << "nothing tracked";
+  }
+  standin->control({{"delay_ms", 0}, {"fail_content_type", ""}});
+  // And the next try goes through.
+  clockIn();
+}
+
+TEST_F(AttendanceScreensTest, OfflineTheDayRunsOnAndComingBackSendsTheQueuedBatch) {
+  open();
+  clockIn();
+  UiDriver::wait(1500);
+  const auto received = [&] { return standin->stats().value("batches_received").toInt(); };
+  const auto queued = [&] { return runToCompletion(app->registry.get<ActivityBatchDao>().getAll()).size(); };
+  const int receivedBefore = received();
+  // The service cannot be reached when the batch goes out: it waits in the
+  // local queue (the clock-in check before it counts as clocked in).
+  standin->control({{"fail_next", 2}, {"fail_status", 503}, {"fail_body", ""}});
+  runToCompletion(app->registry.get<TrackingOrchestrator>().flushActivityBatch(), 10000);
+  standin->control({{"fail_next", 0}});
+  ASSERT_EQ(queued(), 1u);
+  EXPECT_EQ(received(), receivedBefore);
+
+  NetworkStatusReporter::instance().reportUnreachable();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("offlineChip"); }));
+  EXPECT_EQ(chip(), "Clocked in") << "the day runs on while offline";
+  EXPECT_TRUE(app->registry.get<TrackingOrchestrator>().isTracking());
+  QObject* workTime = ui().findAll("ringElapsed").value(0);
+  ASSERT_NE(workTime, nullptr);
+  const QString shown = workTime->property("text").toString();
+  EXPECT_TRUE(UiDriver::waitFor([&] { return workTime->property("text").toString() != shown; }, 2500));
+
+  NetworkStatusReporter::instance().reportReachable();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().shown("offlineChip"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return queued() == 0; }, 10000)) << "the queue is sent on reconnection";
+  EXPECT_EQ(received(), receivedBefore + 1);
+}
+
 TEST_F(AttendanceScreensTest, TheIdlePromptAsksThenTurnsToIdleModeAndAKeyOrWorkingAnswers) {
   open();
   clockIn();
