@@ -145,6 +145,17 @@ void signedInScreens(StandinProcess& standin) {
   expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "clocked in");
   UiDriver::wait(1200);
   shoot(app, "attendance_working");
+  // The day on the Activity tab: the live counters, then the timeline.
+  ui.click("navActivity");
+  expect(UiDriver::waitFor([&] { return ui.shown("activityContent"); }, 10000), "activity with live counters");
+  UiDriver::wait(1200);
+  shoot(app, "activity_live");
+  ui.click("segment_Timeline");
+  expect(UiDriver::waitFor([&] { return ui.shown("timelineBar") || ui.shown("timelineEmpty"); }, 10000), "timeline");
+  shoot(app, "activity_timeline");
+  ui.click("segment_States");
+  ui.click("navAttendance");
+  expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after the activity");
   app.scope->timer()->add(UserWentIdle{});
   expect(UiDriver::waitFor([&] { return ui.shown("idlePromptDialog"); }), "idle prompt");
   shoot(app, "idle_prompt");

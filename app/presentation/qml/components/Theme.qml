@@ -56,6 +56,26 @@ QtObject {
     readonly property color warning: "#E8A317"
     readonly property color cardShadow: Qt.rgba(0, 0, 0, 0.08)
 
+    // The activity dashboard: bands, session events and the active share
+    readonly property color activityGreen: "#16A34A"
+    readonly property color activityAmber: "#F59E0B"
+    readonly property color activityOrange: "#EA580C"
+    readonly property color activityNoData: "#94A3B8"
+    readonly property color activitySlate: "#64748B"
+    readonly property color activityBlue: "#2563EB"
+    // A band ("high", "medium", "low", "none") or an event colour by name.
+    function activityColor(key) {
+        switch (key) {
+        case "high": case "green": return activityGreen
+        case "medium": case "amber": return activityAmber
+        case "low": case "orange": return activityOrange
+        case "blue": return activityBlue
+        case "slate": return activitySlate
+        default: return activityNoData
+        }
+    }
+    function tinted(base, alpha) { return Qt.rgba(base.r, base.g, base.b, alpha) }
+
     // Type
     readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"
     readonly property string iconFamily: "Material Icons"

@@ -48,7 +48,16 @@ Rectangle {
             visible: controller.selectedTab === 0
             AttendanceScreen { anchors.fill: parent }
         }
-        Item { objectName: "activityTab"; anchors.fill: parent; visible: controller.selectedTab === 1 }
+        Item {
+            objectName: "activityTab"
+            anchors.fill: parent
+            visible: controller.selectedTab === 1
+            ActivityScreen { id: activityScreen; anchors.fill: parent }
+            Connections {
+                target: controller
+                function onActivityReloadRequested() { activityScreen.reload() }
+            }
+        }
         Item { objectName: "shotsTab"; anchors.fill: parent; visible: controller.selectedTab === 2 }
         Item { objectName: "permissionsTab"; anchors.fill: parent; visible: controller.selectedTab === 3 }
     }

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QtQml/qqmlparserstatus.h>
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QVariant>
+
+#include "data/models/desktop_tracking_models.h"
+#include "presentation/blocs/activity_bloc.h"
+#include "presentation/blocs/activity_counter_cubit.h"
+
+#include <optional>
+
+namespace corvantix {
+
+class AppScope;
+
+// "0s", "42s", "5m 7s", "1h 1s": whole units, zero parts left out.
+QString formatActivityDuration(qint64 seconds);
+// "HH:mm:ss", 24-hour.
+QString formatEventTime(const QDateTime& at);
+// "HH:mm – HH:mm".
+QString formatTimeRange(const QDateTime& start, const QDateTime& end);
+// The slot's range, the end that is known, or "Time not recorded".
+QString timelineSlotLabel(const TimelineSlot& slot);
+// Active share of active + idle, rounded half away from zero; 0 without time.
+int activePercent(qint64 active, qint64 idle);
+// "high", "medium", "low" or "none": the theme's name for the band.
+QString timelineBandKey(TimelineBand band);
+QString timelineBandLabel(TimelineBand band);
+// The bar's height as a share of the plot: the percentage within 5–100 for
+// a slot with data, 12 % for one without.
+double timelineBarShare(const TimelineSlot& slot);
+QString timelineBarTooltip(const TimelineSlot& slot);
+
+// How a session event shows: its label, icon and the theme's colour name.
+struct SessionEventLook {
+  QString label;
+  QString icon;
+  QString colorKey;
+};
+SessionEventLook sessionEventLook(const SessionStateEntity& event);
+
+// The Activity tab: today's totals (the live counters while a shift runs),
+// the day's session events and the 15-minute timeline.
+class ActivityScreenController : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  // "loading", "failed", "offline", "empty" or "content".
+  Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY bodyChanged)
+  // The six cards' values, in the order of the cards, and the strip.
+  Q_PROPERTY(QStringList cardValues READ cardValues NOTIFY summaryChanged)
+  Q_PROPERTY(int activePercent READ activePercentValue NOTIFY summaryChanged)
+  Q_PROPERTY(QString screenshotCount READ screenshotCount NOTIFY summaryChanged)
+  // 0 "States", 1 "Apps", 2 "Timeline".
+  Q_PROPERTY(int view READ view NOTIFY viewChanged)
+  // [{label, icon, colorKey, time}], newest first.
+  Q_PROPERTY(QVariantList sessionRows READ sessionRows NOTIFY sessionRowsChanged)
+  // "loading", "empty" or "chart".
+  Q_PROPERTY(QString timelineBody READ timelineBody NOTIFY timelineChanged)
+  // [{share, faded, bandKey, tooltip}] for every slot; cards for the slots with data.
+  Q_PROPERTY(QVariantList timelineBars READ timelineBars NOTIFY timelineChanged)
+  Q_PROPERTY(QVariantList timelineCards READ timelineCards NOTIFY timelineChanged)
+  Q_PROPERTY(QString timelineStart READ timelineStart NOTIFY timelineChanged)
+  Q_PROPERTY(QString timelineEnd READ timelineEnd NOTIFY timelineChanged)
+
+ public:
+  explicit ActivityScreenController(QObject* parent = nullptr);
+  ~ActivityScreenController() override;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  [[nodiscard]] QString body() const;
+  [[nodiscard]] QString failureMessage() const;
+  [[nodiscard]] QStringList cardValues() const;
+  [[nodiscard]] int activePercentValue() const;
+  [[nodiscard]] QString screenshotCount() const;
+  [[nodiscard]] int view() const { return view_; }
+  [[nodiscard]] QVariantList sessionRows() const { return sessionRows_; }
+  [[nodiscard]] QString timelineBody() const;
+  [[nodiscard]] QVariantList timelineBars() const { return timelineBars_; }
+  [[nodiscard]] QVariantList timelineCards() const { return timelineCards_; }
+  [[nodiscard]] QString timelineStart() const { return timelineStart_; }
+  [[nodiscard]] QString timelineEnd() const { return timelineEnd_; }
+
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void selectView(int index);
+
+ signals:
+  void bodyChanged();
+  void summaryChanged();
+  void viewChanged();
+  void sessionRowsChanged();
+  void timelineChanged();
+
+ private:
+  [[nodiscard]] const ActivityState& state() const;
+  [[nodiscard]] const ActivityCounterState& live() const;
+  void onActivity();
+  void onAttendance();
+  void rebuildRows();
+  void rebuildTimeline();
+
+  AppScope* scope_ = nullptr;
+  int view_ = 0;
+  QString lastBody_;
+  std::optional<bool> shiftActive_;
+  std::vector<SessionStateEntity> shownStates_;
+  std::vector<TimelineSlot> shownSlots_;
+  ActivityStatus shownTimelineStatus_ = ActivityStatus::initial;
+  std::optional<DesktopActivitySummary> shownSummary_;
+  QVariantList sessionRows_;
+  QVariantList timelineBars_;
+  QVariantList timelineCards_;
+  QString timelineStart_;
+  QString timelineEnd_;
+};
+
+}  // namespace corvantix

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvantix.App
+
+// The Activity tab: how today went — totals, the day's session events and
+// the 15-minute timeline.
+Rectangle {
+    id: screen
+    objectName: "activityScreen"
+    color: Theme.background
+    // Asks the screen to load again (the tab was selected).
+    function reload() { activity.reload() }
+
+    ActivityScreenController { id: activity }
+
+    Flickable {
+        id: page
+        objectName: "activityPage"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height + 1, content.implicitHeight + ScreenScale.px(32))
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        Column {
+            id: content
+            x: ScreenScale.px(16)
+            y: ScreenScale.px(16)
+            width: page.width - ScreenScale.px(32)
+            spacing: ScreenScale.px(14)
+
+            // Header: the title, its line and the refresh button.
+            Item {
+                width: parent.width
+                height: Math.max(titles.implicitHeight, refresh.height)
+                Column {
+                    id: titles
+                    anchors.left: parent.left
+                    anchors.right: refresh.left
+                    anchors.rightMargin: ScreenScale.px(8)
+                    spacing: ScreenScale.px(2)
+                    AppText { objectName: "activityTitle"; text: "Activity"; size: 20; font.weight: Font.DemiBold }
+                    AppText {
+                        width: parent.width
+                        text: "See where your time went while the timer was running."
+                        color: Theme.textSecondary
+                        wrapMode: Text.Wrap
+                    }
+                }
+                RoundIconButton {
+                    id: refresh
+                    objectName: "activityRefresh"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "refresh"
+                    text: "Refresh"
+                    onClicked: activity.reload()
+                }
+            }
+
+            Item {
+                objectName: "activityLoading"
+                visible: activity.body === "loading"
+                width: parent.width
+                height: ScreenScale.px(160)
+                Spinner { anchors.centerIn: parent; width: ScreenScale.px(34); height: width }
+            }
+
+            OfflineView {
+                visible: activity.body === "offline"
+                width: parent.width
+                height: Math.max(page.height - ScreenScale.px(100), ScreenScale.px(300))
+                message: activity.failureMessage
+                onRetryRequested: activity.reload()
+            }
+
+            ActivityErrorView {
+                visible: activity.body === "failed"
+                width: parent.width
+                message: activity.failureMessage
+                onRetryRequested: activity.reload()
+            }
+
+            ActivityEmptyView { visible: activity.body === "empty"; width: parent.width }
+
+            Column {
+                objectName: "activityContent"
+                visible: activity.body === "content"
+                width: parent.width
+                spacing: ScreenScale.px(14)
+
+                ActivitySummary {
+                    width: parent.width
+                    values: activity.cardValues
+                    percent: activity.activePercent
+                    screenshots: activity.screenshotCount
+                }
+
+                SegmentedControl {
+                    objectName: "activityViews"
+                    width: Math.min(parent.width, ScreenScale.px(360))
+                    labels: ["States", "Apps", "Timeline"]
+                    current: activity.view
+                    onSelected: (index) => activity.selectView(index)
+                }
+
+                SessionStatesView {
+                    visible: activity.view === 0
+                    width: parent.width
+                    rows: activity.sessionRows
+                }
+                TimelineView {
+                    visible: activity.view === 2
+                    width: parent.width
+                    body: activity.timelineBody
+                    bars: activity.timelineBars
+                    cards: activity.timelineCards
+                    startLabel: activity.timelineStart
+                    endLabel: activity.timelineEnd
+                }
+            }
+        }
+    }
+}

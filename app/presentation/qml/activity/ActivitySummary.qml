@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvantix.App
+
+// Today's six totals in two rows of three, and the active share below.
+Column {
+    id: summary
+    property var values: []
+    property int percent: 0
+    property string screenshots: "0"
+    spacing: ScreenScale.px(10)
+    readonly property var cards: [
+        { icon: "schedule", label: "Total tracked", tip: "Total tracked while this app is open" },
+        { icon: "bolt", label: "Active input", tip: "" },
+        { icon: "hourglass_empty", label: "Idle time", tip: "Idle time — not the same as break time" },
+        { icon: "keyboard", label: "Keyboard", tip: "" },
+        { icon: "mouse", label: "Mouse", tip: "" },
+        { icon: "videocam", label: "Meeting time", tip: "" }
+    ]
+
+    Grid {
+        columns: 3
+        width: parent.width
+        spacing: ScreenScale.px(10)
+        Repeater {
+            model: summary.cards
+            Rectangle {
+                id: card
+                required property int index
+                required property var modelData
+                objectName: "summaryCard" + index
+                width: (summary.width - 2 * ScreenScale.px(10)) / 3
+                height: ScreenScale.px(78)
+                radius: ScreenScale.px(12)
+                color: Theme.white
+                border.color: Theme.divider
+                ToolTip.visible: cardHover.hovered && modelData.tip !== ""
+                ToolTip.delay: 500
+                ToolTip.text: modelData.tip
+                HoverHandler { id: cardHover }
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: ScreenScale.px(10)
+                    spacing: ScreenScale.px(2)
+                    Icon { name: card.modelData.icon; size: ScreenScale.px(18); color: Theme.brand }
+                    AppText {
+                        objectName: "summaryValue" + card.index
+                        width: parent.width
+                        text: summary.values.length > card.index ? summary.values[card.index] : ""
+                        size: 17
+                        font.weight: Font.Bold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: ScreenScale.px(9)
+                        elide: Text.ElideRight
+                    }
+                    AppText {
+                        width: parent.width
+                        text: card.modelData.label
+                        size: 11
+                        color: Theme.textSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+    }
+
+    // The active share: the figure, its bar and the day's screenshots.
+    Rectangle {
+        width: parent.width
+        height: ScreenScale.px(44)
+        radius: ScreenScale.px(12)
+        color: Theme.white
+        border.color: Theme.divider
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: ScreenScale.px(12)
+            anchors.rightMargin: ScreenScale.px(12)
+            spacing: ScreenScale.px(12)
+            AppText {
+                id: share
+                objectName: "activePercentText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: summary.percent + "% active"
+                color: Theme.activityGreen
+                font.weight: Font.Bold
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - share.width - shots.width - 2 * parent.spacing
+                height: ScreenScale.px(8)
+                radius: height / 2
+                color: Theme.divider
+                Rectangle {
+                    objectName: "activePercentBar"
+                    width: parent.width * Math.max(0, Math.min(100, summary.percent)) / 100
+                    height: parent.height
+                    radius: height / 2
+                    color: Theme.activityGreen
+                }
+            }
+            Row {
+                id: shots
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: ScreenScale.px(4)
+                Icon { name: "photo_camera"; size: ScreenScale.px(16); anchors.verticalCenter: parent.verticalCenter }
+                AppText { objectName: "screenshotCountText"; text: summary.screenshots; color: Theme.textSecondary }
+            }
+        }
+    }
+}
