@@ -140,8 +140,7 @@ void ActivityScreenController::componentComplete() {
   }
   shiftActive_ = shiftActive(scope_->attendance()->state().status());
   connect(scope_->activity(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onActivity);
-  connect(scope_->activityCounter(), &StateMachineBase::stateChanged, this, &ActivityScreenController::summaryChanged);
-  connect(scope_->activityCounter(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onActivity);
+  connect(scope_->activityCounter(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onCounters);
   connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onAttendance);
   onActivity();
   reload();
@@ -241,10 +240,23 @@ void ActivityScreenController::onActivity() {
   const ActivityState& s = state();
   if (s.summary != shownSummary_) {
     shownSummary_ = s.summary;
-    emit summaryChanged();
+    if (gate_.pass()) emit summaryChanged();
   }
   if (s.sessionStates != shownStates_) rebuildRows();
   if (s.timeline != shownSlots_ || s.timelineStatus != shownTimelineStatus_) rebuildTimeline();
+}
+
+void ActivityScreenController::onCounters() {
+  // The live counters move every second while a shift runs.
+  if (gate_.pass()) emit summaryChanged();
+  onActivity();
+}
+
+void ActivityScreenController::setShown(bool shown) {
+  if (shown == gate_.shown()) return;
+  const bool flush = gate_.setShown(shown);
+  emit shownChanged();
+  if (flush) emit summaryChanged();
 }
 
 void ActivityScreenController::onAttendance() {

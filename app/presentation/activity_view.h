@@ -8,6 +8,7 @@
 #include "data/models/desktop_tracking_models.h"
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"
+#include "presentation/hidden_view_gate.h"
 
 #include <optional>
 
@@ -65,6 +66,8 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList timelineCards READ timelineCards NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineStart READ timelineStart NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineEnd READ timelineEnd NOTIFY timelineChanged)
+  // Whether the screen is on view; hidden, the totals' changes are held back.
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
   explicit ActivityScreenController(QObject* parent = nullptr);
@@ -86,6 +89,9 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] QString timelineStart() const { return timelineStart_; }
   [[nodiscard]] QString timelineEnd() const { return timelineEnd_; }
 
+  [[nodiscard]] bool shown() const { return gate_.shown(); }
+  void setShown(bool shown);
+
   Q_INVOKABLE void reload();
   Q_INVOKABLE void selectView(int index);
 
@@ -95,6 +101,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void viewChanged();
   void sessionRowsChanged();
   void timelineChanged();
+  void shownChanged();
 
  private:
   [[nodiscard]] const ActivityState& state() const;
@@ -103,6 +110,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void onAttendance();
   void rebuildRows();
   void rebuildTimeline();
+  void onCounters();
 
   AppScope* scope_ = nullptr;
   int view_ = 0;
@@ -117,6 +125,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   QVariantList timelineCards_;
   QString timelineStart_;
   QString timelineEnd_;
+  HiddenViewGate gate_;
 };
 
 }  // namespace corvantix

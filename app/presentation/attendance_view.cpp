@@ -162,7 +162,7 @@ void AttendanceScreenController::onState() {
   const bool errorChanged = s.errorMessage != lastError_;
   lastDialog_ = s.dialog;
   lastError_ = s.errorMessage;
-  emit viewChanged();
+  if (gate_.pass()) emit viewChanged();
   if (!dialogChanged && !errorChanged) return;
   if (s.errorMessage) {
     emit messageRequested(s.isConnectivityError ? QStringLiteral("You're offline. Check your connection and try again.")
@@ -172,6 +172,13 @@ void AttendanceScreenController::onState() {
   if (s.dialog != AttendanceDialogType::none) {
     runDetached(openDialog(s.dialog), lcState(), QStringLiteral("attendance dialog"));
   }
+}
+
+void AttendanceScreenController::setShown(bool shown) {
+  if (shown == gate_.shown()) return;
+  const bool flush = gate_.setShown(shown);
+  emit shownChanged();
+  if (flush) emit viewChanged();
 }
 
 QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog) {

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "presentation/blocs/attendance_bloc.h"
+#include "presentation/hidden_view_gate.h"
 
 #include <optional>
 
@@ -145,6 +146,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool clockInLoading READ clockInLoading NOTIFY viewChanged)
   Q_PROPERTY(bool clockOutLoading READ clockOutLoading NOTIFY viewChanged)
   Q_PROPERTY(bool breakLoading READ breakLoading NOTIFY viewChanged)
+  // Whether the screen is on view; hidden, its clock's changes are held back.
+  Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
   explicit AttendanceScreenController(QObject* parent = nullptr);
@@ -174,6 +177,9 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   // Today as the card's corner shows it: "Tue, Dec 15".
   Q_INVOKABLE static QString todayText();
 
+  [[nodiscard]] bool shown() const { return gate_.shown(); }
+  void setShown(bool shown);
+
   Q_INVOKABLE void clockIn();
   Q_INVOKABLE void clockOut();
   Q_INVOKABLE void toggleBreak();
@@ -181,6 +187,7 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
 
  signals:
   void viewChanged();
+  void shownChanged();
   // A transient message for the screen's message bar.
   void messageRequested(const QString& text);
 
@@ -195,6 +202,7 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   AppScope* scope_ = nullptr;
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
+  HiddenViewGate gate_;
   int dialogsOpen_ = 0;
 };
 

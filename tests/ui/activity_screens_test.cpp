@@ -3,8 +3,11 @@
 // batches it received.
 #include "app_rig.h"
 #include "domain/services/tracking_orchestrator.h"
+#include "presentation/activity_view.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "standin_suite.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,18 @@ TEST_F(ActivityScreensTest, FromAnEmptyDayToLiveCountersAndTheServersTimeline) {
   EXPECT_EQ(card(3), "0x") << "no key pressed";
   EXPECT_EQ(ui().text("activePercentText"), "100% active");
   EXPECT_TRUE(ui().shown("sessionStatesEmpty") || ui().shown("sessionStatesCard"));
+
+  // On another tab the totals' changes are held back (a hidden screen that
+  // changes still costs a frame), and shown again they are current.
+  QObject* controller = ui().find("activityController");
+  ASSERT_NE(controller, nullptr);
+  QSignalSpy totals(controller, SIGNAL(summaryChanged()));
+  ASSERT_TRUE(ui().click("navAttendance"));
+  UiDriver::wait(2500);
+  EXPECT_EQ(totals.size(), 0);
+  ASSERT_TRUE(ui().click("navActivity"));
+  EXPECT_GE(totals.size(), 1);
+  EXPECT_EQ(card(1), formatActivityDuration(app->scope->activityCounter()->state().activeSeconds));
 
   // A batch reaches the service; the timeline shows its slot.
   UiDriver::wait(1500);

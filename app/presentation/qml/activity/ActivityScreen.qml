@@ -11,7 +11,7 @@ Rectangle {
     // Asks the screen to load again (the tab was selected).
     function reload() { activity.reload() }
 
-    ActivityScreenController { id: activity }
+    ActivityScreenController { id: activity; objectName: "activityController"; shown: screen.visible }
 
     Flickable {
         id: page

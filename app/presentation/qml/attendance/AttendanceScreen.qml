@@ -11,6 +11,7 @@ Rectangle {
 
     AttendanceScreenController {
         id: day
+        shown: screen.visible
         onMessageRequested: (text) => messageBar.show(text, true)
     }
 
