@@ -205,7 +205,7 @@ bool Service::injectFault(const httplib::Request& req, httplib::Response& res) {
         64, kJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; }, nullptr);
     return true;
   }
-  if (failNext_ > 0) {
+  if (failNext_ > 0 && (failPath_.empty() || req.path.find(failPath_) != std::string::npos)) {
     --failNext_;
     res.status = failStatus_;
     res.set_content(failBody_.empty() ? json{{"message", "Service unavailable"}}.dump() : failBody_,
@@ -223,11 +223,13 @@ void Service::control(const httplib::Request& req, httplib::Response& res) {
   failStatus_ = b.value("fail_status", failStatus_);
   failBody_ = b.value("fail_body", failBody_);
   failContentType_ = b.value("fail_content_type", failContentType_);
+  failPath_ = b.value("fail_path", failPath_);
   closeNext_ = b.value("close_next", closeNext_);
   delayMs_ = b.value("delay_ms", delayMs_);
   reasonRequired_ = b.value("clock_out_reason_required", reasonRequired_);
   locationRequired_ = b.value("location_required", locationRequired_);
   unscheduledShift_ = b.value("unscheduled_shift", unscheduledShift_);
+  syntheticApps_ = b.value("synthetic_apps", syntheticApps_);
   if (b.contains("sites")) sitesOverride_ = b["sites"].is_array() ? b["sites"] : json();
   reply(res, 200, {{"status", true}});
 }
@@ -646,7 +648,14 @@ void Service::apps(const User& user, const httplib::Request& req, httplib::Respo
   const std::int64_t current = pageParam(req, "page", 1, 1 << 20);
   const std::int64_t per = pageParam(req, "per_page", 20, 100);
   const auto [from, to] = today();
-  const auto all = store_.appsBetween(user.id, from, to, type);
+  auto all = store_.appsBetween(user.id, from, to, type);
+  for (std::int64_t i = 0; i < syntheticApps_; ++i) {
+    const bool website = i % 3 == 2;
+    if ((type == "app" && website) || (type == "website" && !website)) continue;
+    const std::string n = std::to_string(i + 1);
+    all.push_back(AppUse{website ? "website" : "app", website ? "site" + n + ".example" : "app-" + n,
+                         website ? "Site " + n : "App " + n, 36000 - i});
+  }
   std::int64_t tracked = 0;
   for (const Batch& b : store_.batchesBetween(user.id, from, to)) tracked += b.tracked;
   json items = json::array();

@@ -64,6 +64,8 @@ class Service {
   int failNext_ = 0;
   int failStatus_ = 503;
   std::string failBody_, failContentType_;
+  // When set, only requests whose path contains it fail.
+  std::string failPath_;
   int closeNext_ = 0;
   int delayMs_ = 0;
   bool reasonRequired_ = false;
@@ -74,6 +76,9 @@ class Service {
   // Replaces the site list when set (an array of entries as the service
   // sends them).
   nlohmann::json sitesOverride_;
+  // Made-up applications and sites added to every user's list of the day
+  // (for long lists), every third one a website.
+  std::int64_t syntheticApps_ = 0;
   // The reason and time of the last clock-out that gave them.
   nlohmann::json lastClockOut_ = nlohmann::json::object();
 };

@@ -3,6 +3,8 @@
 #include "core/logging/log.h"
 #include "presentation/app_scope.h"
 
+#include <QQuickWindow>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,14 @@ const ActivityState& emptyActivity() {
   static const ActivityState empty;
   return empty;
 }
+
+const AppsState& emptyApps() {
+  static const AppsState empty;
+  return empty;
+}
+
+// How far from the end of the page the next page of apps is asked for.
+constexpr double kLoadMoreWithin = 240;
 
 const ActivityCounterState& emptyCounters() {
   static const ActivityCounterState empty;
@@ -142,6 +152,7 @@ void ActivityScreenController::componentComplete() {
   connect(scope_->activity(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onActivity);
   connect(scope_->activityCounter(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onCounters);
   connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onAttendance);
+  connect(scope_->apps(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onApps);
   onActivity();
   reload();
 }
@@ -217,6 +228,10 @@ void ActivityScreenController::reload() {
   if (scope_ == nullptr) return;
   scope_->activity()->add(ActivityLoadRequested{});
   if (view_ == 2) scope_->activity()->add(ActivityTimelineRequested{});
+  if (view_ == 1) {
+    scope_->apps()->reset();
+    scope_->apps()->loadIfNeeded();
+  }
 }
 
 void ActivityScreenController::selectView(int index) {
@@ -225,7 +240,13 @@ void ActivityScreenController::selectView(int index) {
     view_ = index;
     emit viewChanged();
   }
-  if (index == 1) scope_->activity()->add(ActivityAppsFlushRequested{});
+  if (index == 1) {
+    scope_->activity()->add(ActivityAppsFlushRequested{});
+    // Enough rows for the list area below the header, the totals and the
+    // control, so that the first page fills it.
+    scope_->apps()->setPageSize(appsPageSizeFor(scope_->window().height() - 348));
+    scope_->apps()->loadIfNeeded();
+  }
   if (index == 2) scope_->activity()->add(ActivityTimelineRequested{});
 }
 
@@ -265,6 +286,60 @@ void ActivityScreenController::onAttendance() {
   shiftActive_ = active;
   // Clocking in or out changes the day's figures.
   reload();
+  if (view_ != 1) scope_->apps()->reset();
+}
+
+const AppsState& ActivityScreenController::apps() const {
+  return scope_ != nullptr ? scope_->apps()->state() : emptyApps();
+}
+
+int ActivityScreenController::appsFilter() const { return static_cast<int>(apps().filter); }
+
+QString ActivityScreenController::appsBody() const {
+  const AppsState& a = apps();
+  if (!a.items.empty()) return QStringLiteral("list");
+  if (a.status == AppsStatus::loading || a.status == AppsStatus::initial) return QStringLiteral("loading");
+  return a.error ? QStringLiteral("error") : QStringLiteral("empty");
+}
+
+QString ActivityScreenController::appsError() const { return apps().error.value_or(QString()); }
+
+QString ActivityScreenController::appsFooter() const {
+  const AppsState& a = apps();
+  if (a.isLoadingMore) return QStringLiteral("loading");
+  if (a.error) return QStringLiteral("error");
+  return a.hasMore ? QStringLiteral("more") : QStringLiteral("end");
+}
+
+void ActivityScreenController::chooseAppsFilter(int filter) {
+  if (scope_ == nullptr || filter < 0 || filter > 2) return;
+  scope_->apps()->changeFilter(static_cast<AppUsageFilter>(filter));
+}
+
+void ActivityScreenController::retryApps() {
+  if (scope_ != nullptr) scope_->apps()->refresh();
+}
+
+void ActivityScreenController::loadMoreApps() {
+  if (scope_ != nullptr) scope_->apps()->loadMore();
+}
+
+void ActivityScreenController::pageScrolled(double position, double maximum) {
+  // After a failed page the footer's "Try again" asks again: its error text
+  // moves the list, and asking on every move would ask a failing service
+  // again and again.
+  if (scope_ == nullptr || view_ != 1 || apps().error) return;
+  if (position >= maximum - kLoadMoreWithin) scope_->apps()->loadMore();
+}
+
+void ActivityScreenController::onApps() {
+  const AppsState& a = apps();
+  appsModel_.sync(a.items);
+  const bool changed = a.items.size() != shownAppsCount_ || a.status != shownAppsStatus_;
+  shownAppsCount_ = a.items.size();
+  shownAppsStatus_ = a.status;
+  emit appsChanged();
+  if (changed && a.status == AppsStatus::loaded && !a.isLoadingMore && a.hasMore) emit appsPageLoaded();
 }
 
 void ActivityScreenController::rebuildRows() {

@@ -6,8 +6,10 @@
 #include <QVariant>
 
 #include "data/models/desktop_tracking_models.h"
+#include "presentation/apps_view.h"
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"
+#include "presentation/blocs/apps_cubit.h"
 #include "presentation/hidden_view_gate.h"
 
 #include <optional>
@@ -66,6 +68,13 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList timelineCards READ timelineCards NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineStart READ timelineStart NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineEnd READ timelineEnd NOTIFY timelineChanged)
+  // The Apps view: 0 all, 1 applications, 2 websites; "loading", "empty",
+  // "error" or "list"; the list's foot: "loading", "error", "more" or "end".
+  Q_PROPERTY(int appsFilter READ appsFilter NOTIFY appsChanged)
+  Q_PROPERTY(QString appsBody READ appsBody NOTIFY appsChanged)
+  Q_PROPERTY(QString appsError READ appsError NOTIFY appsChanged)
+  Q_PROPERTY(QString appsFooter READ appsFooter NOTIFY appsChanged)
+  Q_PROPERTY(QAbstractListModel* appsModel READ appsModel CONSTANT)
   // Whether the screen is on view; hidden, the totals' changes are held back.
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
@@ -92,8 +101,20 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] bool shown() const { return gate_.shown(); }
   void setShown(bool shown);
 
+  [[nodiscard]] int appsFilter() const;
+  [[nodiscard]] QString appsBody() const;
+  [[nodiscard]] QString appsError() const;
+  [[nodiscard]] QString appsFooter() const;
+  [[nodiscard]] QAbstractListModel* appsModel() { return &appsModel_; }
+
   Q_INVOKABLE void reload();
   Q_INVOKABLE void selectView(int index);
+  Q_INVOKABLE void chooseAppsFilter(int filter);
+  Q_INVOKABLE void retryApps();
+  Q_INVOKABLE void loadMoreApps();
+  // The page was scrolled to `position` of `maximum`: near the end of the
+  // apps list (or when it cannot scroll), the next page loads.
+  Q_INVOKABLE void pageScrolled(double position, double maximum);
 
  signals:
   void bodyChanged();
@@ -102,6 +123,10 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void sessionRowsChanged();
   void timelineChanged();
   void shownChanged();
+  void appsChanged();
+  // A page of the apps list arrived and more remain: the view checks, after
+  // its next frame, whether the list fills the window yet.
+  void appsPageLoaded();
 
  private:
   [[nodiscard]] const ActivityState& state() const;
@@ -111,6 +136,8 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void rebuildRows();
   void rebuildTimeline();
   void onCounters();
+  void onApps();
+  [[nodiscard]] const AppsState& apps() const;
 
   AppScope* scope_ = nullptr;
   int view_ = 0;
@@ -126,6 +153,9 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   QString timelineStart_;
   QString timelineEnd_;
   HiddenViewGate gate_;
+  AppsListModel appsModel_;
+  std::size_t shownAppsCount_ = 0;
+  AppsStatus shownAppsStatus_ = AppsStatus::initial;
 };
 
 }  // namespace corvantix

@@ -6,6 +6,7 @@
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"
 #include "presentation/blocs/app_window_cubit.h"
+#include "presentation/blocs/apps_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
@@ -63,6 +64,7 @@ class AppScope : public QObject {
   TimerBloc* timer();
   AttendanceBloc* attendance();
   ActivityBloc* activity();
+  AppsCubit* apps();
   ActivityCounterCubit* activityCounter();
   SettingsCubit* settings();
   AppNavigator* navigator();

@@ -105,6 +105,7 @@ void AppRootShellController::syncWindowForAuth() {
   window->clearPendingAction();
   scope_->attendance()->add(AttendanceReset{});
   scope_->activity()->add(ActivityResetRequested{});
+  scope_->apps()->reset();
   runDetached(window->enterLoginLayout(), lcWindow(), QStringLiteral("login layout"));
 }
 

@@ -96,5 +96,69 @@ TEST_F(ActivityScreensTest, FromAnEmptyDayToLiveCountersAndTheServersTimeline) {
       << "the day's figures stay after the clock-out";
 }
 
+TEST_F(ActivityScreensTest, TheAppsListPagesAsItScrollsFiltersAndKeepsItsRowsOnAFailedPage) {
+  standin->control({{"synthetic_apps", 130}});
+  open();
+  attendance().add(AttendanceClockInRequested{});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::working; }, 10000));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("activityContent"); }, 10000));
+  const auto appRequests = [] { return requests("GET", "desktop-tracking/apps/all"); };
+  const auto rows = [&] { return app->scope->apps()->state().items.size(); };
+
+  ASSERT_TRUE(ui().click("segment_Apps"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("appUsageCard"); }, 10000));
+  // The first page fills the list area of a 560-unit window: 212 units, 6 rows.
+  EXPECT_EQ(app->scope->apps()->pageSize(), 6);
+  EXPECT_TRUE(UiDriver::waitFor([&] { return rows() >= 6; }));
+  const std::size_t firstRows = rows();
+  const auto shownNames = [&] {
+    QStringList names;
+    for (QObject* name : ui().findAll("appName")) names << name->property("text").toString();
+    return names;
+  };
+  EXPECT_TRUE(shownNames().contains("App 1")) << shownNames().join(", ").toStdString();
+  EXPECT_EQ(ui().text("appProductivity"), "Neutral");
+  EXPECT_TRUE(ui().shown("appsScrollForMore"));
+  // Only the rows in view exist.
+  EXPECT_LT(ui().findAll("appUsageCard").size(), 20);
+
+  // Scrolling to the end asks for the next page, once however often.
+  auto* page = ui().find("activityPage");
+  ASSERT_NE(page, nullptr);
+  const int before = appRequests();
+  QMetaObject::invokeMethod(page, "positionViewAtEnd");
+  QMetaObject::invokeMethod(page, "positionViewAtEnd");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return rows() > firstRows; }, 10000));
+  UiDriver::wait(300);
+  EXPECT_EQ(appRequests() - before, 1) << "one page per reach of the end";
+  EXPECT_EQ(rows(), firstRows + 6);
+
+  // A failed page keeps the rows and offers a retry.
+  standin->control({{"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}, {"fail_path", "apps/all"}});
+  QMetaObject::invokeMethod(page, "positionViewAtEnd");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("appsLoadMoreRetry"); }, 10000));
+  standin->control({{"fail_path", ""}});
+  const int afterFailure = appRequests();
+  QMetaObject::invokeMethod(page, "positionViewAtEnd");
+  UiDriver::wait(500);
+  EXPECT_EQ(appRequests(), afterFailure) << "no asking again by itself after a failure";
+  EXPECT_EQ(rows(), firstRows + 6);
+  ui().click("appsLoadMoreRetry");
+  EXPECT_TRUE(UiDriver::waitFor([&] { return rows() == firstRows + 12; }, 10000));
+
+  // Websites only: the list starts over with the filter.
+  QMetaObject::invokeMethod(page, "positionViewAtBeginning");
+  ASSERT_TRUE(ui().click("appsFilter_Websites"));
+  ASSERT_TRUE(
+      UiDriver::waitFor([&] { return app->scope->apps()->state().status == AppsStatus::loaded && rows() > 0; }, 10000));
+  for (const AppUsageItem& item : app->scope->apps()->state().items) {
+    EXPECT_EQ(item.type, AppUsageType::website) << item.identifier.toStdString();
+  }
+  EXPECT_TRUE(UiDriver::waitFor([&] { return shownNames().contains("Site 3"); }))
+      << shownNames().join(", ").toStdString();
+  EXPECT_FALSE(shownNames().contains("App 1"));
+  standin->control({{"synthetic_apps", 0}});
+}
+
 }  // namespace
 }  // namespace corvantix

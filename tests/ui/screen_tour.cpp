@@ -153,6 +153,16 @@ void signedInScreens(StandinProcess& standin) {
   ui.click("segment_Timeline");
   expect(UiDriver::waitFor([&] { return ui.shown("timelineBar") || ui.shown("timelineEmpty"); }, 10000), "timeline");
   shoot(app, "activity_timeline");
+  standin.control({{"synthetic_apps", 40}});
+  ui.click("segment_Apps");
+  expect(UiDriver::waitFor([&] { return ui.shown("appUsageCard"); }, 10000), "apps list");
+  shoot(app, "activity_apps");
+  if (QObject* page = ui.find("activityPage")) {
+    page->setProperty("contentY", page->property("originY").toDouble() + 360);
+    shoot(app, "activity_apps_list");
+    QMetaObject::invokeMethod(page, "positionViewAtBeginning");
+  }
+  standin.control({{"synthetic_apps", 0}});
   ui.click("segment_States");
   ui.click("navAttendance");
   expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after the activity");
@@ -225,6 +235,29 @@ void signedInScreens(StandinProcess& standin) {
     panel->setSize(QSizeF(app.window.width() - 60, app.window.height() - 32));
     shoot(app, "offline_view");
     delete panel;
+  }
+
+  // A day's timeline: bands, a faded slot without data, a minimal bar.
+  QQmlComponent timeline(&app.engine);
+  timeline.setData(
+      "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background\n"
+      "TimelineView { x: 76; y: 48; width: parent.width - 92; body: \"chart\"; startLabel: \"09:00\"; "
+      "endLabel: \"11:00\"\n"
+      "bars: [{share: 0.92, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.64, faded: false, "
+      "bandKey: \"medium\", tooltip: \"\"}, {share: 0.12, faded: true, bandKey: \"none\", tooltip: \"\"}, "
+      "{share: 0.05, faded: false, bandKey: \"low\", tooltip: \"\"}, {share: 0.31, faded: false, bandKey: "
+      "\"low\", tooltip: \"\"}, {share: 0.78, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.12, "
+      "faded: true, bandKey: \"none\", tooltip: \"\"}, {share: 0.55, faded: false, bandKey: \"medium\", "
+      "tooltip: \"\"}]\n"
+      "cards: [{label: \"09:00 – 09:15\", bandKey: \"high\", badge: \"High · 92%\", mousePerMin: \"14\", "
+      "keysPerMin: \"63\", idle: \"12s\"}] } }",
+      QUrl(QStringLiteral("qrc:/tour/Timeline.qml")));
+  auto* timelinePanel = qobject_cast<QQuickItem*>(timeline.create());
+  if (expect(timelinePanel != nullptr, "timeline chart")) {
+    timelinePanel->setParentItem(app.window.contentItem());
+    timelinePanel->setSize(QSizeF(app.window.width(), app.window.height()));
+    shoot(app, "activity_timeline_chart");
+    delete timelinePanel;
   }
 
   // Rings part way, full with overtime, and full overtime: twelve and

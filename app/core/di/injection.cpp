@@ -58,6 +58,7 @@
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"
 #include "presentation/blocs/app_window_cubit.h"
+#include "presentation/blocs/apps_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
@@ -386,6 +387,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         r->get<RemoteActivityRepository>(), [r] { return r->get<ActivityBatchUploadServiceImpl>().flushPending(); },
         r->get<InputEventCounter>(), r->get<TrackingOrchestrator>(), r->get<Clock>(), r->get<Scheduler>()});
   });
+  registry.registerLazySingleton<AppsCubit>(
+      [r] { return std::make_shared<AppsCubit>(r->get<RemoteActivityRepository>()); });
   registry.registerLazySingleton<ActivityCounterCubit>([r] {
     return std::make_shared<ActivityCounterCubit>(ActivityCounterDependencies{
         r->get<ActivityBloc>(), [r] { return r->get<AttendanceBloc>().state().status(); }, r->get<AttendanceBloc>(),

@@ -13,21 +13,38 @@ Rectangle {
 
     ActivityScreenController { id: activity; objectName: "activityController"; shown: screen.visible }
 
-    Flickable {
+    // One list for the whole page: the header holds the totals and the
+    // chosen view; the rows are the apps list's, made only while on view.
+    ListView {
         id: page
         objectName: "activityPage"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height + 1, content.implicitHeight + ScreenScale.px(32))
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        readonly property bool showingApps: activity.body === "content" && activity.view === 1
+        model: showingApps && activity.appsBody === "list" ? activity.appsModel : null
+        spacing: ScreenScale.px(14)
+        // Later, once the layout settled: a page asked for from inside the
+        // list's own layout would change the list while it is laid out.
+        onContentYChanged: Qt.callLater(checkPaging)
+        function checkPaging() {
+            if (showingApps) activity.pageScrolled(contentY - originY, contentHeight - height)
+        }
+        // A page arrived: once drawn, load the next if the list does not
+        // fill the window yet.
+        Timer { id: afterPage; interval: 50; onTriggered: page.checkPaging() }
+        Connections {
+            target: activity
+            function onAppsPageLoaded() { afterPage.restart() }
+        }
 
-        Column {
+        header: Column {
             id: content
             x: ScreenScale.px(16)
-            y: ScreenScale.px(16)
             width: page.width - ScreenScale.px(32)
+            topPadding: ScreenScale.px(16)
+            bottomPadding: ScreenScale.px(14)
             spacing: ScreenScale.px(14)
 
             // Header: the title, its line and the refresh button.
@@ -105,6 +122,18 @@ Rectangle {
                     onSelected: (index) => activity.selectView(index)
                 }
 
+                AppsFilterChips {
+                    visible: activity.view === 1
+                    current: activity.appsFilter
+                    onChosen: (filter) => activity.chooseAppsFilter(filter)
+                }
+                AppsEmptyView {
+                    visible: activity.view === 1 && activity.appsBody !== "list"
+                    width: parent.width
+                    body: activity.appsBody
+                    error: activity.appsError
+                    onRetryRequested: activity.retryApps()
+                }
                 SessionStatesView {
                     visible: activity.view === 0
                     width: parent.width
@@ -120,6 +149,16 @@ Rectangle {
                     endLabel: activity.timelineEnd
                 }
             }
+        }
+
+        delegate: AppUsageCard { x: ScreenScale.px(16); width: page.width - ScreenScale.px(32) }
+        footer: AppsListFooter {
+            x: ScreenScale.px(16)
+            width: page.width - ScreenScale.px(32)
+            visible: page.showingApps && activity.appsBody === "list"
+            mode: activity.appsFooter
+            error: activity.appsError
+            onRetryRequested: activity.loadMoreApps()
         }
     }
 }

@@ -63,6 +63,14 @@ QtObject {
     readonly property color activityNoData: "#94A3B8"
     readonly property color activitySlate: "#64748B"
     readonly property color activityBlue: "#2563EB"
+    // The apps list: productivity and the usage bar's track
+    readonly property color productive: "#1B9C68"
+    readonly property color unproductive: "#D9483D"
+    readonly property color unclassified: "#9A9A9A"
+    readonly property color usageTrack: "#EDEDEF"
+    function productivityColor(key) {
+        return key === "productive" ? productive : key === "unproductive" ? unproductive : unclassified
+    }
     // A band ("high", "medium", "low", "none") or an event colour by name.
     function activityColor(key) {
         switch (key) {
