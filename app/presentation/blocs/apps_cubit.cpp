@@ -26,12 +26,12 @@ void AppsCubit::loadIfNeeded() {
 
 void AppsCubit::refresh() {
   if (inFlight_) return;
-  runDetached(fetchFirst(), lcState(), QStringLiteral("apps page"));
+  runDetached(fetch(false), lcState(), QStringLiteral("apps page"));
 }
 
 void AppsCubit::loadMore() {
   if (inFlight_ || !state().hasMore || state().status != AppsStatus::loaded) return;
-  runDetached(fetchNext(), lcState(), QStringLiteral("apps page"));
+  runDetached(fetch(true), lcState(), QStringLiteral("apps page"));
 }
 
 void AppsCubit::changeFilter(AppUsageFilter filter) {
@@ -50,69 +50,50 @@ void AppsCubit::reset() {
 
 void AppsCubit::setPageSize(int size) { pageSize_ = std::clamp(size, 1, 100); }
 
-QCoro::Task<> AppsCubit::fetchFirst() {
+QCoro::Task<> AppsCubit::fetch(bool next) {
   const std::shared_ptr<bool> alive = alive_;
   const quint64 generation = generation_;
   inFlight_ = true;
-  AppsState loading = state();
-  loading.status = AppsStatus::loading;
-  loading.error.reset();
-  emitState(std::move(loading));
-  std::optional<AppUsagePage> page;
+  AppsState asking = state();
+  if (next) {
+    asking.isLoadingMore = true;
+  } else {
+    asking.status = AppsStatus::loading;
+  }
+  asking.error.reset();
+  emitState(std::move(asking));
+  const int page = next ? static_cast<int>(state().currentPage + 1) : 1;
+  std::optional<AppUsagePage> answer;
   QString failure;
   try {
-    page = co_await remote_.fetchApps(1, pageSize_, state().filter);
+    answer = co_await remote_.fetchApps(page, pageSize_, state().filter);
   } catch (const std::exception& e) {
     failure = errorMessageFor(e);
   }
+  // A reset or a filter change meanwhile: this page belongs to no list.
   if (!*alive || generation != generation_) co_return;
   inFlight_ = false;
-  AppsState next = state();
-  next.isLoadingMore = false;
-  if (page) {
-    next.status = AppsStatus::loaded;
-    next.items = std::move(page->items);
-    next.currentPage = page->current;
-    next.total = page->total;
-    next.hasMore = page->hasMore;
-    next.error.reset();
+  AppsState done = state();
+  done.isLoadingMore = false;
+  if (!answer) {
+    // A failed further page keeps the list.
+    if (!next) done.status = AppsStatus::failure;
+    done.error = failure;
+    emitState(std::move(done));
+    co_return;
+  }
+  if (next) {
+    done.items.insert(done.items.end(), std::make_move_iterator(answer->items.begin()),
+                      std::make_move_iterator(answer->items.end()));
   } else {
-    next.status = AppsStatus::failure;
-    next.error = failure;
+    done.status = AppsStatus::loaded;
+    done.items = std::move(answer->items);
   }
-  emitState(std::move(next));
-}
-
-QCoro::Task<> AppsCubit::fetchNext() {
-  const std::shared_ptr<bool> alive = alive_;
-  const quint64 generation = generation_;
-  inFlight_ = true;
-  AppsState more = state();
-  more.isLoadingMore = true;
-  more.error.reset();
-  emitState(std::move(more));
-  std::optional<AppUsagePage> page;
-  QString failure;
-  try {
-    page = co_await remote_.fetchApps(static_cast<int>(state().currentPage + 1), pageSize_, state().filter);
-  } catch (const std::exception& e) {
-    failure = errorMessageFor(e);
-  }
-  if (!*alive || generation != generation_) co_return;
-  inFlight_ = false;
-  AppsState next = state();
-  next.isLoadingMore = false;
-  if (page) {
-    next.items.insert(next.items.end(), std::make_move_iterator(page->items.begin()),
-                      std::make_move_iterator(page->items.end()));
-    next.currentPage = page->current;
-    next.total = page->total;
-    next.hasMore = page->hasMore;
-    next.error.reset();
-  } else {
-    next.error = failure;
-  }
-  emitState(std::move(next));
+  done.currentPage = answer->current;
+  done.total = answer->total;
+  done.hasMore = answer->hasMore;
+  done.error.reset();
+  emitState(std::move(done));
 }
 
 }  // namespace corvantix

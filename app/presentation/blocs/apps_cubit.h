@@ -49,8 +49,8 @@ class AppsCubit final : public Cubit<AppsState> {
   [[nodiscard]] int pageSize() const { return pageSize_; }
 
  private:
-  QCoro::Task<> fetchFirst();
-  QCoro::Task<> fetchNext();
+  // The first page, or with `next` the one after the last loaded.
+  QCoro::Task<> fetch(bool next);
 
   RemoteActivityRepository& remote_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
