@@ -11,27 +11,15 @@
 namespace corvantix {
 namespace {
 
-const ActivityState& emptyActivity() {
-  static const ActivityState empty;
-  return empty;
-}
-
-const AppsState& emptyApps() {
-  static const AppsState empty;
+// What a screen reads before it has an application scope.
+template <typename State>
+const State& nothingYet() {
+  static const State empty;
   return empty;
 }
 
 // How far from the end of the page the next page of apps is asked for.
 constexpr double kLoadMoreWithin = 240;
-
-const ActivityCounterState& emptyCounters() {
-  static const ActivityCounterState empty;
-  return empty;
-}
-
-bool shiftActive(std::optional<AttendanceStatus> status) {
-  return status == AttendanceStatus::working || status == AttendanceStatus::inBreak;
-}
 
 // "some_raw_state" → "Some raw state".
 QString readableRawState(const QString& raw) {
@@ -148,7 +136,7 @@ void ActivityScreenController::componentComplete() {
     qCWarning(lcState) << "activity screen without an application scope";
     return;
   }
-  shiftActive_ = shiftActive(scope_->attendance()->state().status());
+  shiftActive_ = isShiftActive(scope_->attendance()->state().status());
   connect(scope_->activity(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onActivity);
   connect(scope_->activityCounter(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onCounters);
   connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onAttendance);
@@ -158,11 +146,11 @@ void ActivityScreenController::componentComplete() {
 }
 
 const ActivityState& ActivityScreenController::state() const {
-  return scope_ != nullptr ? scope_->activity()->state() : emptyActivity();
+  return scope_ != nullptr ? scope_->activity()->state() : nothingYet<ActivityState>();
 }
 
 const ActivityCounterState& ActivityScreenController::live() const {
-  return scope_ != nullptr ? scope_->activityCounter()->state() : emptyCounters();
+  return scope_ != nullptr ? scope_->activityCounter()->state() : nothingYet<ActivityCounterState>();
 }
 
 QString ActivityScreenController::body() const {
@@ -281,7 +269,7 @@ void ActivityScreenController::setShown(bool shown) {
 }
 
 void ActivityScreenController::onAttendance() {
-  const bool active = shiftActive(scope_->attendance()->state().status());
+  const bool active = isShiftActive(scope_->attendance()->state().status());
   if (shiftActive_ == active) return;
   shiftActive_ = active;
   // Clocking in or out changes the day's figures.
@@ -290,7 +278,7 @@ void ActivityScreenController::onAttendance() {
 }
 
 const AppsState& ActivityScreenController::apps() const {
-  return scope_ != nullptr ? scope_->apps()->state() : emptyApps();
+  return scope_ != nullptr ? scope_->apps()->state() : nothingYet<AppsState>();
 }
 
 int ActivityScreenController::appsFilter() const { return static_cast<int>(apps().filter); }

@@ -3,20 +3,10 @@
 # window, and signs in through it with xdotool. Expects $build_dir; sets
 # $home, $app_pid, $window and the helpers geometry and wait_size.
 app="$build_dir/bin/corvantix-tracker"
-home=$(mktemp -d)
-cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${standin_pid:-}" ] && kill "$standin_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
-mkdir -p "$TMPDIR"
-
+# shellcheck source=scripts/lib/private_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/private_session.sh"
 # The build's default backend: the stand-in on its usual port.
-"$build_dir/bin/attendance-standin" --port 47820 --db "$home/standin.db" --seed >"$home/standin.out" 2>"$home/standin.log" &
-standin_pid=$!
+start_standin "$build_dir/bin/attendance-standin"
 sleep 0.3
 
 CORVANTIX_REPORT_FRAMES=1 "$app" >"$home/app.log" 2>&1 &

@@ -10,16 +10,8 @@ set -euo pipefail
 app=$1
 standin=$2
 
-home=$(mktemp -d)
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
-mkdir -p "$TMPDIR"
-cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${standin_pid:-}" ] && kill "$standin_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+# shellcheck source=scripts/lib/private_session.sh
+source "$(dirname "$0")/../../scripts/lib/private_session.sh"
 fail() {
   echo "FAIL: $*" >&2
   echo "--- app log" >&2
@@ -41,8 +33,7 @@ logged() { grep -q "$1" "$home/app.log"; }
 standin_log() { grep -q "$1" "$home/standin.log"; }
 
 # The build's default backend: the stand-in on its usual port.
-"$standin" --port 47820 --db "$home/standin.db" --seed >"$home/standin.out" 2>"$home/standin.log" &
-standin_pid=$!
+start_standin "$standin"
 "$app" >"$home/app.log" 2>&1 &
 app_pid=$!
 

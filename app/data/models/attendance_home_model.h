@@ -13,6 +13,11 @@ namespace corvantix {
 
 enum class AttendanceStatus { idle, working, inBreak, clockedOut };
 
+// A shift runs: working or on a break.
+inline bool isShiftActive(std::optional<AttendanceStatus> status) {
+  return status == AttendanceStatus::working || status == AttendanceStatus::inBreak;
+}
+
 struct AttendanceUser {
   std::optional<QString> name;
   std::optional<bool> unScheduledShift;

@@ -11,7 +11,7 @@ namespace corvantix {
 ActivityCounterCubit::ActivityCounterCubit(ActivityCounterDependencies deps, QObject* parent)
     : Cubit<ActivityCounterState>(ActivityCounterState{}, parent), deps_(std::move(deps)) {
   anchorDay_ = deps_.clock.now();
-  shiftActive_ = shiftActiveFor(deps_.attendanceStatus());
+  shiftActive_ = isShiftActive(deps_.attendanceStatus());
   const ActivityState& dashboard = deps_.activity.state();
   hasTrackingSession_ = dashboard.hasTrackingSession;
   keyboardBaseline_ = dashboard.localKeyboardEvents;
@@ -35,10 +35,6 @@ void ActivityCounterCubit::close() {
   for (const auto& subscription : subscriptions_) disconnect(subscription);
   subscriptions_.clear();
   Cubit<ActivityCounterState>::close();
-}
-
-bool ActivityCounterCubit::shiftActiveFor(std::optional<AttendanceStatus> status) {
-  return status == AttendanceStatus::working || status == AttendanceStatus::inBreak;
 }
 
 void ActivityCounterCubit::update(const std::function<void(ActivityCounterState&)>& change) {
@@ -80,7 +76,7 @@ void ActivityCounterCubit::seed(const std::optional<DesktopActivitySummary>& sum
 ActivitySecondBucket ActivityCounterCubit::bucket() const {
   if (!hasTrackingSession_) return ActivitySecondBucket::none;
   const std::optional<AttendanceStatus> status = deps_.attendanceStatus();
-  if (!shiftActiveFor(status)) return ActivitySecondBucket::none;
+  if (!isShiftActive(status)) return ActivitySecondBucket::none;
   const bool away = deps_.isIdleAway();
   if (status == AttendanceStatus::working && !away) return ActivitySecondBucket::active;
   return away ? ActivitySecondBucket::idle : ActivitySecondBucket::none;
@@ -133,7 +129,7 @@ void ActivityCounterCubit::dashboardChanged() {
 }
 
 void ActivityCounterCubit::attendanceChanged() {
-  const bool active = shiftActiveFor(deps_.attendanceStatus());
+  const bool active = isShiftActive(deps_.attendanceStatus());
   if (active == shiftActive_) return;
   takeServerValues_ = true;
   shiftActive_ = active;

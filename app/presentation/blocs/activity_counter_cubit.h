@@ -75,7 +75,6 @@ class ActivityCounterCubit final : public Cubit<ActivityCounterState> {
   void dashboardChanged();
   void attendanceChanged();
   [[nodiscard]] ActivitySecondBucket bucket() const;
-  [[nodiscard]] static bool shiftActiveFor(std::optional<AttendanceStatus> status);
   void update(const std::function<void(ActivityCounterState&)>& change);
 
   ActivityCounterDependencies deps_;
