@@ -51,6 +51,7 @@ AppWindowCubit* AppScope::appWindow() { return &registry_.get<AppWindowCubit>();
 TimerBloc* AppScope::timer() { return &registry_.get<TimerBloc>(); }
 ActivityBloc* AppScope::activity() { return &registry_.get<ActivityBloc>(); }
 AppsCubit* AppScope::apps() { return &registry_.get<AppsCubit>(); }
+ScreenshotsCubit* AppScope::screenshots() { return &registry_.get<ScreenshotsCubit>(); }
 ActivityCounterCubit* AppScope::activityCounter() { return &registry_.get<ActivityCounterCubit>(); }
 AttendanceBloc* AppScope::attendance() { return &registry_.get<AttendanceBloc>(); }
 SettingsCubit* AppScope::settings() { return &registry_.get<SettingsCubit>(); }

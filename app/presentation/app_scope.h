@@ -10,6 +10,7 @@
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
+#include "presentation/blocs/screenshots_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -65,6 +66,7 @@ class AppScope : public QObject {
   AttendanceBloc* attendance();
   ActivityBloc* activity();
   AppsCubit* apps();
+  ScreenshotsCubit* screenshots();
   ActivityCounterCubit* activityCounter();
   SettingsCubit* settings();
   AppNavigator* navigator();

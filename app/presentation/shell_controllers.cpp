@@ -106,6 +106,7 @@ void AppRootShellController::syncWindowForAuth() {
   scope_->attendance()->add(AttendanceReset{});
   scope_->activity()->add(ActivityResetRequested{});
   scope_->apps()->reset();
+  scope_->screenshots()->reset();
   runDetached(window->enterLoginLayout(), lcWindow(), QStringLiteral("login layout"));
 }
 

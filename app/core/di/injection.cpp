@@ -62,6 +62,7 @@
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
+#include "presentation/blocs/screenshots_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 
 #include <QCoreApplication>
@@ -389,6 +390,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   });
   registry.registerLazySingleton<AppsCubit>(
       [r] { return std::make_shared<AppsCubit>(r->get<RemoteActivityRepository>()); });
+  registry.registerLazySingleton<ScreenshotsCubit>(
+      [r] { return std::make_shared<ScreenshotsCubit>(r->get<RemoteScreenshotRepository>()); });
   registry.registerLazySingleton<ActivityCounterCubit>([r] {
     return std::make_shared<ActivityCounterCubit>(ActivityCounterDependencies{
         r->get<ActivityBloc>(), [r] { return r->get<AttendanceBloc>().state().status(); }, r->get<AttendanceBloc>(),
