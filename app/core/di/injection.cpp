@@ -64,6 +64,7 @@
 #include "presentation/blocs/forgot_password_cubit.h"
 #include "presentation/blocs/screenshots_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
+#include "presentation/desktop_network_image.h"
 
 #include <QCoreApplication>
 
@@ -390,6 +391,12 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   });
   registry.registerLazySingleton<AppsCubit>(
       [r] { return std::make_shared<AppsCubit>(r->get<RemoteActivityRepository>()); });
+  registry.registerLazySingleton<NetworkImageLoader>([r] {
+    return std::make_shared<NetworkImageLoader>(
+        std::make_unique<LoggingHttpClient>(createDesktopHttpClient(r->get<Scheduler>())),
+        NetworkImageLoader::Signing{[r] { return r->get<AttendanceAuthStorage>().baseUrl(); },
+                                    [r] { return r->get<AttendanceAuthStorage>().token(); }});
+  });
   registry.registerLazySingleton<ScreenshotsCubit>(
       [r] { return std::make_shared<ScreenshotsCubit>(r->get<RemoteScreenshotRepository>()); });
   registry.registerLazySingleton<ActivityCounterCubit>([r] {

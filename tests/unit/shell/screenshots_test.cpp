@@ -71,8 +71,8 @@ TEST(ScreenshotsPagingTest, PageSizeFollowsTheGalleryArea) {
     double width, height;
     int size;
   };
-  for (const Case& c : {Case{1000, 700, 16}, Case{300, 50, 8}, Case{0, 700, 20}, Case{1000, 0, 20},
-                        Case{20, 700, 20}, Case{1000, 1e6, 100}, Case{24, 100, 20}}) {
+  for (const Case& c : {Case{1000, 700, 16}, Case{300, 50, 8}, Case{0, 700, 20}, Case{1000, 0, 20}, Case{20, 700, 20},
+                        Case{1000, 1e6, 100}, Case{24, 100, 20}}) {
     EXPECT_EQ(screenshotsPageSizeFor(c.width, c.height), c.size) << c.width << " × " << c.height;
   }
 }
