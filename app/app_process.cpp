@@ -15,7 +15,6 @@
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/single_instance_guard.h"
 #include "presentation/app_scope.h"
-#include "presentation/desktop_network_image.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -147,11 +146,6 @@ void AppProcess::showRootView() {
   QGuiApplication::setFont(font);
   scope_ = new AppScope(serviceRegistry(), window_, this);
   AppScope::install(engine_, scope_);
-  const QString provider = QString::fromLatin1(DesktopNetworkImage::kProvider);
-  if (engine_.imageProvider(provider) == nullptr) {
-    engine_.addImageProvider(provider,
-                             new DesktopNetworkImageProvider(serviceRegistry().getShared<NetworkImageLoader>()));
-  }
   rootView_.showRoot();
 }
 

@@ -205,7 +205,13 @@ bool Service::injectFault(const httplib::Request& req, httplib::Response& res) {
         64, kJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; }, nullptr);
     return true;
   }
-  if (failNext_ > 0 && (failPath_.empty() || req.path.find(failPath_) != std::string::npos)) {
+  // fail_path: a part of the path, or with a final "$" the path's end.
+  const bool atEnd = !failPath_.empty() && failPath_.back() == '$';
+  const std::string part = atEnd ? failPath_.substr(0, failPath_.size() - 1) : failPath_;
+  const bool pathMatches =
+      atEnd ? req.path.size() >= part.size() && req.path.compare(req.path.size() - part.size(), part.size(), part) == 0
+            : req.path.find(part) != std::string::npos;
+  if (failNext_ > 0 && (failPath_.empty() || pathMatches)) {
     --failNext_;
     res.status = failStatus_;
     res.set_content(failBody_.empty() ? json{{"message", "Service unavailable"}}.dump() : failBody_,

@@ -11,13 +11,6 @@
 namespace corvantix {
 namespace {
 
-// What a screen reads before it has an application scope.
-template <typename State>
-const State& nothingYet() {
-  static const State empty;
-  return empty;
-}
-
 // How far from the end of the page the next page of apps is asked for.
 constexpr double kLoadMoreWithin = 240;
 

@@ -9,6 +9,7 @@
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
+#include "presentation/desktop_network_image.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -32,7 +33,15 @@ AppScope::~AppScope() {
   if (connectivity_) connectivity_->close();
 }
 
-void AppScope::install(QQmlEngine& engine, AppScope* scope) { scopes()[&engine] = scope; }
+void AppScope::install(QQmlEngine& engine, AppScope* scope) {
+  scopes()[&engine] = scope;
+  // The service's pictures load through the application's HTTP stack.
+  const QString provider = QString::fromLatin1(DesktopNetworkImage::kProvider);
+  if (scope != nullptr && engine.imageProvider(provider) == nullptr) {
+    engine.addImageProvider(provider,
+                            new DesktopNetworkImageProvider(scope->registry_.getShared<NetworkImageLoader>()));
+  }
+}
 
 AppScope* AppScope::create(QQmlEngine* engine, QJSEngine*) {
   AppScope* scope = scopes()[engine].data();

@@ -52,7 +52,8 @@ class AppScope : public QObject {
   AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent = nullptr);
   ~AppScope() override;
 
-  // The scope QML of `engine` sees as the AppScope singleton.
+  // The scope QML of `engine` sees as the AppScope singleton; also gives the
+  // engine the picture provider of the scope's registry.
   static void install(QQmlEngine& engine, AppScope* scope);
   static AppScope* create(QQmlEngine* engine, QJSEngine* scriptEngine);
   // The scope of the engine that built `object`; none outside QML.
@@ -80,5 +81,12 @@ class AppScope : public QObject {
   QQuickWindow& window_;
   std::unique_ptr<ConnectivityCubit> connectivity_;
 };
+
+// What a screen reads before it has an application scope.
+template <typename State>
+const State& nothingYet() {
+  static const State empty{};
+  return empty;
+}
 
 }  // namespace corvantix

@@ -1,5 +1,7 @@
 #include "presentation/attendance_view.h"
 
+#include "presentation/desktop_network_image.h"
+
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "core/time/attendance_date_helper.h"
@@ -290,7 +292,9 @@ QString AttendanceScreenController::idLine() const {
   return s.userId ? QStringLiteral("ID %1").arg(*s.userId) : QString();
 }
 
-QString AttendanceScreenController::avatarUrl() const { return state().userImageUrl.value_or(QString()).trimmed(); }
+QString AttendanceScreenController::avatarUrl() const {
+  return DesktopNetworkImage(state().userImageUrl.value_or(QString())).source();
+}
 
 namespace {
 const std::optional<AttendanceRecord>& recordOf(const AttendanceState& s) {

@@ -68,6 +68,9 @@ QtObject {
     readonly property color unproductive: "#D9483D"
     readonly property color unclassified: "#9A9A9A"
     readonly property color usageTrack: "#EDEDEF"
+    // Behind a screenshot shown large, and the barrier of the full-screen view.
+    readonly property color imageBackdrop: "#000000"
+    readonly property color imageControlFill: Qt.rgba(1, 1, 1, 0.16)
     function productivityColor(key) {
         return key === "productive" ? productive : key === "unproductive" ? unproductive : unclassified
     }

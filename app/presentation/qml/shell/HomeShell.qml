@@ -58,7 +58,16 @@ Rectangle {
                 function onActivityReloadRequested() { activityScreen.reload() }
             }
         }
-        Item { objectName: "shotsTab"; anchors.fill: parent; visible: controller.selectedTab === 2 }
+        Item {
+            objectName: "shotsTab"
+            anchors.fill: parent
+            visible: controller.selectedTab === 2
+            ScreenshotsScreen { id: shotsScreen; anchors.fill: parent }
+            Connections {
+                target: controller
+                function onShotsReloadRequested() { shotsScreen.reload() }
+            }
+        }
         Item { objectName: "permissionsTab"; anchors.fill: parent; visible: controller.selectedTab === 3 }
     }
 }

@@ -33,7 +33,9 @@ Rectangle {
         "attendanceConfirm": attendanceConfirm,
         "attendancePicker": attendancePicker,
         "clockOutReason": clockOutReason,
-        "idlePrompt": idlePrompt
+        "idlePrompt": idlePrompt,
+        "screenshotPreview": screenshotPreview,
+        "screenshotFullScreen": screenshotFullScreen
     })
     property var views: ({})
 
@@ -45,6 +47,8 @@ Rectangle {
     Component { id: attendancePicker; AttendancePickerDialog {} }
     Component { id: clockOutReason; ClockOutReasonDialog {} }
     Component { id: idlePrompt; IdlePromptDialog {} }
+    Component { id: screenshotPreview; ScreenshotPreviewDialog {} }
+    Component { id: screenshotFullScreen; ScreenshotFullScreenView {} }
 
     Connections {
         target: AppScope.navigator
