@@ -198,19 +198,20 @@ bool Service::injectFault(const httplib::Request& req, httplib::Response& res) {
   }
   if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   std::lock_guard guard(faultLock_);
-  if (closeNext_ > 0) {
+  // fail_path (for both faults): a part of the path, or with a final "$"
+  // the path's end.
+  const bool atEnd = !failPath_.empty() && failPath_.back() == '$';
+  const std::string part = atEnd ? failPath_.substr(0, failPath_.size() - 1) : failPath_;
+  const bool pathMatches =
+      atEnd ? req.path.size() >= part.size() && req.path.compare(req.path.size() - part.size(), part.size(), part) == 0
+            : req.path.find(part) != std::string::npos;
+  if (closeNext_ > 0 && (failPath_.empty() || pathMatches)) {
     --closeNext_;
     // Headers go out, then the connection is closed with the body unsent.
     res.set_content_provider(
         64, kJson, [](std::size_t, std::size_t, httplib::DataSink&) { return false; }, nullptr);
     return true;
   }
-  // fail_path: a part of the path, or with a final "$" the path's end.
-  const bool atEnd = !failPath_.empty() && failPath_.back() == '$';
-  const std::string part = atEnd ? failPath_.substr(0, failPath_.size() - 1) : failPath_;
-  const bool pathMatches =
-      atEnd ? req.path.size() >= part.size() && req.path.compare(req.path.size() - part.size(), part.size(), part) == 0
-            : req.path.find(part) != std::string::npos;
   if (failNext_ > 0 && (failPath_.empty() || pathMatches)) {
     --failNext_;
     res.status = failStatus_;

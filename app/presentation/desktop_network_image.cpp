@@ -51,11 +51,13 @@ class Response final : public QQuickImageResponse {
   }
   void cancel() override { pending_->cancelled = true; }
 
-  // Called with the lock held.
+  // Called with the lock held. The signal goes out from the response's own
+  // thread, after the toolkit has connected to it: a picture that fails at
+  // once must not finish before anyone listens.
   void finish(QImage image, QString error) {
     image_ = std::move(image);
     error_ = std::move(error);
-    emit finished();
+    QMetaObject::invokeMethod(this, &QQuickImageResponse::finished, Qt::QueuedConnection);
   }
 
  private:

@@ -80,7 +80,9 @@ class StandinProcess {
   }
 
   // Sets test switches: fail_next, fail_status, fail_body, fail_content_type,
-  // close_next, delay_ms, clock_out_reason_required, location_required.
+  // close_next, fail_path (the faults only for paths containing it, or with
+  // a final "$" ending with it), delay_ms, clock_out_reason_required,
+  // location_required.
   void control(const QJsonObject& switches) { call("POST", "/_standin/control", switches); }
   // batches_received, batch_duplicates and per batch its receipts.
   QJsonObject stats() { return call("GET", "/_standin/stats", {}); }

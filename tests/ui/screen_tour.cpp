@@ -5,6 +5,7 @@
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
+#include "standin_screenshots.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -117,6 +118,66 @@ void signedOutScreens(StandinProcess& standin) {
   shoot(app, "login_after_recovery");
 }
 
+// How many thumbnails have been drawn.
+int thumbnailsReady(UiDriver& ui) {
+  int ready = 0;
+  for (QObject* image : ui.findAll("screenshotThumbnail")) ready += image->property("status").toInt() == 1;
+  return ready;
+}
+
+// The Shots tab: empty, a day of screenshots with a cut-off one, the
+// preview, full screen and a refusal from the service.
+void shotsScreens(AppRig& app, StandinProcess& standin) {
+  auto& ui = app.ui;
+  ui.click("navShots");
+  expect(UiDriver::waitFor([&] { return ui.shown("screenshotsEmpty") || ui.shown("screenshotsGrid"); }, 10000),
+         "shots tab");
+  if (ui.shown("screenshotsEmpty")) shoot(app, "shots_empty");
+  QList<QByteArray> pictures;
+  for (int i = 0; i < 30; ++i) {
+    const QByteArray jpeg = testing::screenLikeJpeg(i + 1);
+    pictures << (i == 5 ? jpeg.left(jpeg.size() / 2) : jpeg);
+  }
+  testing::uploadScreenshotsToStandin(app.registry.get<AttendanceAuthStorage>(), pictures, QDateTime::currentDateTime(),
+                                      std::chrono::minutes(4));
+  ui.click("screenshotsRefresh");
+  expect(UiDriver::waitFor([&] { return ui.shown("screenshotsGrid") && thumbnailsReady(ui) >= 8; }, 10000),
+         "thumbnails");
+  UiDriver::wait(800);
+  shoot(app, "shots_grid");
+  ui.click("screenshotTile", 1);
+  expect(UiDriver::waitFor(
+             [&] {
+               QObject* image = ui.find("previewImage");
+               return image != nullptr && image->property("status").toInt() == 1;
+             },
+             10000),
+         "preview");
+  shoot(app, "shots_preview");
+  ui.click("previewStage");
+  expect(UiDriver::waitFor(
+             [&] {
+               QObject* image = ui.find("fullScreenImage");
+               return image != nullptr && image->property("status").toInt() == 1;
+             },
+             10000),
+         "full screen");
+  shoot(app, "shots_full_screen");
+  ui.key(Qt::Key_Escape);
+  expect(UiDriver::waitFor([&] { return !ui.shown("screenshotFullScreen"); }), "full screen closed");
+  UiDriver::wait(500);
+  ui.key(Qt::Key_Escape);
+  expect(UiDriver::waitFor([&] { return !ui.shown("screenshotPreview"); }), "preview closed");
+  standin.control({{"fail_next", 1},
+                   {"fail_path", "desktop-tracking/screenshots$"},
+                   {"fail_status", 403},
+                   {"fail_body", R"({"message": "Screenshots are switched off for your team."})"}});
+  ui.click("screenshotsRefresh");
+  expect(UiDriver::waitFor([&] { return ui.shown("screenshotsError"); }, 10000), "refusal");
+  shoot(app, "shots_refused");
+  standin.control({{"fail_path", ""}});
+}
+
 void signedInScreens(StandinProcess& standin) {
   AppRig app(standin, {.signedIn = true});
   auto& ui = app.ui;
@@ -164,6 +225,7 @@ void signedInScreens(StandinProcess& standin) {
   }
   standin.control({{"synthetic_apps", 0}});
   ui.click("segment_States");
+  shotsScreens(app, standin);
   ui.click("navAttendance");
   expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after the activity");
   app.scope->timer()->add(UserWentIdle{});

@@ -27,14 +27,14 @@ class ShotsScreensTest : public testing::StandinSuite {
   }
   // Screenshots sent for the signed-in user: `count` pictures, three minutes
   // apart, the newest now; the ones in `cut` arrive cut off.
-  void upload(int count, const QSet<int>& cut = {}) {
+  void upload(int count, const QSet<int>& cut = {}, const QString& prefix = QStringLiteral("shot")) {
     QList<QByteArray> pictures;
     for (int i = 0; i < count; ++i) {
       const QByteArray jpeg = testing::screenLikeJpeg(i + 1, QSize(640, 360));
       pictures << (cut.contains(i) ? jpeg.left(jpeg.size() / 2) : jpeg);
     }
     testing::uploadScreenshotsToStandin(app->registry.get<AttendanceAuthStorage>(), pictures,
-                                        QDateTime::currentDateTime(), std::chrono::minutes(3));
+                                        QDateTime::currentDateTime(), std::chrono::minutes(3), prefix);
   }
   UiDriver& ui() { return app->ui; }
   ScreenshotsCubit& cubit() { return *app->scope->screenshots(); }
@@ -141,8 +141,9 @@ TEST_F(ShotsScreensTest, PagesLoadAsTheGalleryScrollsAndThePreviewStepsThroughTh
 
 TEST_F(ShotsScreensTest, FailuresKeepTheGalleryAndOnlyTheServersRefusalIsShown) {
   open();
-  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("screenshotsGrid") && tiles() > 0; }, 10000))
-      << "the last test's screenshots";
+  upload(20, {}, QStringLiteral("failures"));
+  ASSERT_TRUE(ui().click("screenshotsRefresh"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("screenshotsGrid") && tiles() > 0; }, 10000));
   UiDriver::wait(1500);  // the pages that fill the gallery
   const std::size_t shown = cubit().state().items.size();
 
@@ -157,12 +158,13 @@ TEST_F(ShotsScreensTest, FailuresKeepTheGalleryAndOnlyTheServersRefusalIsShown) 
   EXPECT_TRUE(ui().shown("screenshotsGrid"));
   EXPECT_EQ(cubit().state().items.size(), shown);
 
-  standin->control({{"close_next", 3}, {"fail_path", ""}});
+  standin->control({{"close_next", 3}});
   ASSERT_TRUE(ui().click("screenshotsRefresh"));
   ASSERT_TRUE(UiDriver::waitFor([&] { return cubit().state().status != ScreenshotsStatus::loading; }, 15000));
   EXPECT_FALSE(ui().shown("screenshotsError")) << "a lost connection is the offline chip's to tell";
   EXPECT_TRUE(ui().shown("screenshotsGrid"));
   EXPECT_EQ(cubit().state().items.size(), shown);
+  standin->control({{"close_next", 0}, {"fail_path", ""}});
 
   // Signed out: nothing of it stays for the next user.
   runToCompletion(app->scope->auth()->logout());

@@ -18,8 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <atomic>
-#include <thread>
 
 namespace corvantix {
 namespace {
@@ -84,6 +85,8 @@ class CountingHttp final : public HttpClient {
 class NetworkImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    reader.start();
+    readerContext.moveToThread(&reader);
     storage = runToCompletion(AttendanceAuthStorage::create(preferences, keyring));
     testing::signInToStandin(standin, *storage);
     auto http = std::make_unique<CountingHttp>();
@@ -102,11 +105,14 @@ class NetworkImageTest : public ::testing::Test {
   };
   Outcome load(const QString& url, QSize size) {
     QQuickImageResponse* response = nullptr;
-    std::thread([&] {
-      response = provider->requestImageResponse(DesktopNetworkImage(url).source().section('/', 3), size);
-    }).join();
     std::atomic<bool> finished = false;
-    QObject::connect(response, &QQuickImageResponse::finished, [&] { finished = true; });
+    QMetaObject::invokeMethod(
+        &readerContext,
+        [&] {
+          response = provider->requestImageResponse(DesktopNetworkImage(url).source().section('/', 3), size);
+          QObject::connect(response, &QQuickImageResponse::finished, [&] { finished = true; });
+        },
+        Qt::BlockingQueuedConnection);
     QDeadlineTimer deadline(10000);
     while (!finished && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(finished) << url.toStdString();
@@ -117,7 +123,7 @@ class NetworkImageTest : public ::testing::Test {
       std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
       out.size = texture->image().size();
     }
-    delete response;
+    response->deleteLater();
     return out;
   }
 
@@ -126,6 +132,17 @@ class NetworkImageTest : public ::testing::Test {
     return *runToCompletion(client.fetchScreenshots(1, 50)).items.at(index).url;
   }
 
+  void TearDown() override {
+    QMetaObject::invokeMethod(
+        &readerContext, [this] { readerContext.moveToThread(QCoreApplication::instance()->thread()); },
+        Qt::BlockingQueuedConnection);
+    reader.quit();
+    reader.wait();
+  }
+
+  // The toolkit's image reader: a thread of its own with an event loop.
+  QThread reader;
+  QObject readerContext;
   testing::StandinProcess standin;
   testing::InMemoryPreferencesStore preferences;
   std::shared_ptr<testing::InMemoryCredentialStore> keyring = std::make_shared<testing::InMemoryCredentialStore>();
