@@ -6,6 +6,7 @@
 // Usage: scripts/with-xvfb.sh build/bin/gallery_bench [screenshots] [apps]
 #include "app_rig.h"
 #include "presentation/blocs/apps_cubit.h"
+#include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/screenshots_cubit.h"
 #include "standin_screenshots.h"
 
@@ -37,8 +38,8 @@ double rssMiB() {
 class FrameTimes {
  public:
   explicit FrameTimes(QQuickWindow& window) {
-    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [this] { clock_.start(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterAnimating, &window, [this] { clock_.start(); }, Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
       if (clock_.isValid()) frames_.push_back(clock_.nsecsElapsed() / 1e6);
       ++swaps_;
@@ -46,7 +47,9 @@ class FrameTimes {
   }
   void reset() { frames_.clear(); }
   [[nodiscard]] int swaps() const { return swaps_; }
-  [[nodiscard]] double longest() const { return frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end()); }
+  [[nodiscard]] double longest() const {
+    return frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end());
+  }
   [[nodiscard]] double percentile(double p) const {
     if (frames_.empty()) return 0;
     std::vector<double> sorted = frames_;
@@ -54,6 +57,9 @@ class FrameTimes {
     return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
   }
   [[nodiscard]] std::size_t count() const { return frames_.size(); }
+  [[nodiscard]] long over(double ms) const {
+    return std::count_if(frames_.begin(), frames_.end(), [ms](double f) { return f > ms; });
+  }
 
  private:
   QElapsedTimer clock_;
@@ -65,8 +71,8 @@ class FrameTimes {
 // `done`; waits for each frame to be drawn.
 void scrollThrough(UiDriver& ui, QObject* view, double step, const std::function<bool()>& done) {
   for (int guard = 0; guard < 200000; ++guard) {
-    const double end =
-        view->property("originY").toDouble() + view->property("contentHeight").toDouble() - view->property("height").toDouble();
+    const double end = view->property("originY").toDouble() + view->property("contentHeight").toDouble() -
+                       view->property("height").toDouble();
     const double y = view->property("contentY").toDouble();
     if (y >= end - 1 && done()) return;
     view->setProperty("contentY", std::min(y + step, std::max(end, view->property("originY").toDouble())));
@@ -95,8 +101,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < shots; ++i) pictures << distinct[i % distinct.size()];
   QElapsedTimer seeding;
   seeding.start();
-  testing::uploadScreenshotsToStandin(app.registry.get<AttendanceAuthStorage>(), pictures,
-                                      QDateTime::currentDateTime(), std::chrono::seconds(15));
+  testing::uploadScreenshotsToStandin(app.registry.get<AttendanceAuthStorage>(), pictures, QDateTime::currentDateTime(),
+                                      std::chrono::seconds(15));
   std::printf("seeded %d screenshots (%.1f MB) in %.1f s\n", shots,
               static_cast<double>(distinct.first().size()) * shots / 1e6, seeding.elapsed() / 1000.0);
 
@@ -128,16 +134,21 @@ int main(int argc, char** argv) {
   QElapsedTimer scrolling;
   scrolling.start();
   scrollThrough(ui, grid, 40, [&] { return !gallery.state().hasMore && !gallery.state().isLoadingMore; });
-  std::printf("scrolled through %zu screenshots in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms\n",
-              gallery.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
-              frames.percentile(0.99));
+  std::printf(
+      "scrolled through %zu screenshots in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 16 "
+      "ms\n",
+      gallery.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
+      frames.percentile(0.99), frames.over(16));
   UiDriver::wait(1500);
   const double afterShots = rssMiB();
   std::printf("after the screenshots: RSS %.1f MiB (%+.1f MiB over the signed-in window)\n", afterShots,
               afterShots - signedIn);
 
-  // The apps list, all of it.
+  // The apps list, all of it (the Activity tab shows it once the day has
+  // something: a running shift).
   standin.control({{"synthetic_apps", apps}});
+  app.scope->attendance()->add(AttendanceClockInRequested{});
+  UiDriver::waitFor([&] { return isShiftActive(app.scope->attendance()->state().status()); }, 10000);
   ui.click("navActivity");
   UiDriver::waitFor([&] { return ui.shown("activityContent"); }, 10000);
   ui.click("segment_Apps");
@@ -147,9 +158,10 @@ int main(int argc, char** argv) {
   frames.reset();
   scrolling.restart();
   scrollThrough(ui, page, 40, [&] { return !list.state().hasMore && !list.state().isLoadingMore; });
-  std::printf("scrolled through %zu apps in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms\n",
-              list.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
-              frames.percentile(0.99));
+  std::printf(
+      "scrolled through %zu apps in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 16 ms\n",
+      list.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
+      frames.percentile(0.99), frames.over(16));
   UiDriver::wait(1500);
   const double afterApps = rssMiB();
   std::printf("after the apps too: RSS %.1f MiB (%+.1f MiB over the signed-in window)\n", afterApps,

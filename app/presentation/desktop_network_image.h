@@ -71,7 +71,8 @@ class NetworkImageLoader final : public QObject {
     std::function<QString()> serviceBase;
     std::function<std::optional<QString>()> token;
   };
-  static constexpr qsizetype kCacheBytes = 24 * 1024 * 1024;
+  // Enough for the pictures around the one being looked at.
+  static constexpr qsizetype kCacheBytes = 8 * 1024 * 1024;
 
   NetworkImageLoader(std::unique_ptr<HttpClient> http, Signing signing, qsizetype cacheBytes = kCacheBytes,
                      QObject* parent = nullptr);

@@ -43,36 +43,38 @@ Rectangle {
             asynchronous: true
             visible: status === Image.Ready
         }
-        Spinner {
-            visible: tile.hasImage && thumbnail.status === Image.Loading
+        // Made only when needed: a tile is made each time its row scrolls
+        // into view, and most tiles show just their picture.
+        Loader {
+            active: tile.hasImage && thumbnail.status === Image.Loading
             anchors.centerIn: parent
-            width: ScreenScale.px(22)
-            height: width
+            sourceComponent: Spinner { width: ScreenScale.px(22); height: width }
         }
-        Icon {
+        Loader {
             objectName: "screenshotBroken"
-            visible: tile.hasImage && thumbnail.status === Image.Error
+            active: tile.hasImage && thumbnail.status === Image.Error
+            visible: active
             anchors.centerIn: parent
-            name: "broken_image"
-            size: ScreenScale.px(30)
-            color: Theme.textHint
+            sourceComponent: Icon { name: "broken_image"; size: ScreenScale.px(30); color: Theme.textHint }
         }
-        Column {
+        Loader {
             objectName: "screenshotNoImage"
-            visible: !tile.hasImage
+            active: !tile.hasImage
             anchors.centerIn: parent
-            spacing: ScreenScale.px(4)
-            Icon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "image_not_supported"
-                size: ScreenScale.px(30)
-                color: Theme.textHint
-            }
-            AppText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: tile.sizeText
-                size: 11
-                color: Theme.textSecondary
+            sourceComponent: Column {
+                spacing: ScreenScale.px(4)
+                Icon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "image_not_supported"
+                    size: ScreenScale.px(30)
+                    color: Theme.textHint
+                }
+                AppText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: tile.sizeText
+                    size: 11
+                    color: Theme.textSecondary
+                }
             }
         }
     }
@@ -93,32 +95,7 @@ Rectangle {
             wrapMode: Text.Wrap
             elide: Text.ElideRight
         }
-        Repeater {
-            model: [{ icon: "keyboard", share: tile.keyboardShare }, { icon: "mouse", share: tile.mouseShare }]
-            Row {
-                required property var modelData
-                width: info.width
-                spacing: ScreenScale.px(4)
-                Icon {
-                    id: barIcon
-                    name: modelData.icon
-                    size: ScreenScale.px(12)
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - barIcon.width - parent.spacing
-                    height: ScreenScale.px(4)
-                    radius: height / 2
-                    color: Theme.usageTrack
-                    Rectangle {
-                        width: parent.width * modelData.share
-                        height: parent.height
-                        radius: height / 2
-                        color: Theme.activityGreen
-                    }
-                }
-            }
-        }
+        ActivityBar { width: parent.width; icon: "keyboard"; share: tile.keyboardShare }
+        ActivityBar { width: parent.width; icon: "mouse"; share: tile.mouseShare }
     }
 }

@@ -121,7 +121,8 @@ Rectangle {
             cellHeight: tileHeight + gap
             model: visible ? shots.model : null
             boundsBehavior: Flickable.DragOverBounds
-            // Rows made just beyond the view, so a slow scroll finds them ready.
+            // Rows made ahead of the view, a little each frame, so a quick
+            // scroll finds them ready.
             cacheBuffer: Math.round(cellHeight)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
