@@ -2,13 +2,11 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
-#include "core/network/network_errors.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QMutex>
 #include <QQuickTextureFactory>
-#include <QRunnable>
 #include <QThreadPool>
 #include <QUrl>
 
