@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace corvantix;
 using testing::AppRig;
@@ -34,18 +35,38 @@ double rssMiB() {
   return 0;
 }
 
-// Each frame's work on the GUI thread, from the animation step to the swap.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Each frame, from the animation step to the swap: the time it took, and
+// the GUI thread's own CPU time in it (the rest is waiting: the renderer,
+// or the other threads of a two-core machine).
 class FrameTimes {
  public:
   explicit FrameTimes(QQuickWindow& window) {
     QObject::connect(
-        &window, &QQuickWindow::afterAnimating, &window, [this] { clock_.start(); }, Qt::DirectConnection);
+        &window, &QQuickWindow::afterAnimating, &window,
+        [this] {
+          clock_.start();
+          cpuAtStart_ = threadCpuMs();
+        },
+        Qt::DirectConnection);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
-      if (clock_.isValid()) frames_.push_back(clock_.nsecsElapsed() / 1e6);
+      if (clock_.isValid()) {
+        frames_.push_back(clock_.nsecsElapsed() / 1e6);
+        longestCpu_ = std::max(longestCpu_, threadCpuMs() - cpuAtStart_);
+      }
       ++swaps_;
     });
   }
-  void reset() { frames_.clear(); }
+  [[nodiscard]] double longestCpu() const { return longestCpu_; }
+  void reset() {
+    frames_.clear();
+    longestCpu_ = 0;
+  }
   [[nodiscard]] int swaps() const { return swaps_; }
   [[nodiscard]] double longest() const {
     return frames_.empty() ? 0 : *std::max_element(frames_.begin(), frames_.end());
@@ -64,8 +85,18 @@ class FrameTimes {
  private:
   QElapsedTimer clock_;
   std::vector<double> frames_;
+  double cpuAtStart_ = 0;
+  double longestCpu_ = 0;
   int swaps_ = 0;
 };
+
+void reportScroll(const char* what, std::size_t items, const QElapsedTimer& scrolling, const FrameTimes& frames) {
+  std::printf(
+      "scrolled through %zu %s in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 16 ms; "
+      "the GUI thread's own CPU at most %.1f ms in a frame\n",
+      items, what, scrolling.elapsed() / 1000.0, frames.count(), frames.longest(), frames.percentile(0.99),
+      frames.over(16), frames.longestCpu());
+}
 
 // Scrolls `view` down by `step` pixels a frame, as a quick wheel does, until
 // `done`; waits for each frame to be drawn.
@@ -134,11 +165,7 @@ int main(int argc, char** argv) {
   QElapsedTimer scrolling;
   scrolling.start();
   scrollThrough(ui, grid, 40, [&] { return !gallery.state().hasMore && !gallery.state().isLoadingMore; });
-  std::printf(
-      "scrolled through %zu screenshots in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 16 "
-      "ms\n",
-      gallery.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
-      frames.percentile(0.99), frames.over(16));
+  reportScroll("screenshots", gallery.state().items.size(), scrolling, frames);
   UiDriver::wait(1500);
   const double afterShots = rssMiB();
   std::printf("after the screenshots: RSS %.1f MiB (%+.1f MiB over the signed-in window)\n", afterShots,
@@ -158,10 +185,7 @@ int main(int argc, char** argv) {
   frames.reset();
   scrolling.restart();
   scrollThrough(ui, page, 40, [&] { return !list.state().hasMore && !list.state().isLoadingMore; });
-  std::printf(
-      "scrolled through %zu apps in %.1f s: %zu frames, longest %.1f ms, 99th percentile %.1f ms, %ld over 16 ms\n",
-      list.state().items.size(), scrolling.elapsed() / 1000.0, frames.count(), frames.longest(),
-      frames.percentile(0.99), frames.over(16));
+  reportScroll("apps", list.state().items.size(), scrolling, frames);
   UiDriver::wait(1500);
   const double afterApps = rssMiB();
   std::printf("after the apps too: RSS %.1f MiB (%+.1f MiB over the signed-in window)\n", afterApps,
