@@ -165,7 +165,6 @@ Popup {
                 onClicked: dialog.showFullScreen()
                 z: 3
             }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
 
             RoundIconButton {
                 objectName: "previewPrevious"
