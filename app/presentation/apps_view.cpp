@@ -65,13 +65,10 @@ QString productivityLabel(ProductivityClass value) {
   return QStringLiteral("Unclassified");
 }
 
-int AppsListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(items_.size());
-}
-
 QVariant AppsListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const AppUsageItem& item = items_[static_cast<std::size_t>(index.row())];
+  const AppUsageItem* row = itemAt(index);
+  if (row == nullptr) return {};
+  const AppUsageItem& item = *row;
   const QString name = item.displayName();
   switch (role) {
     case Name:
@@ -101,20 +98,6 @@ QHash<int, QByteArray> AppsListModel::roleNames() const {
           {Percent, "percent"},
           {ProductivityKey, "productivityKey"},
           {ProductivityText, "productivityText"}};
-}
-
-void AppsListModel::sync(const std::vector<AppUsageItem>& items) {
-  const bool appended = items.size() > items_.size() && std::equal(items_.begin(), items_.end(), items.begin());
-  if (appended) {
-    beginInsertRows({}, static_cast<int>(items_.size()), static_cast<int>(items.size()) - 1);
-    items_.insert(items_.end(), items.begin() + static_cast<std::ptrdiff_t>(items_.size()), items.end());
-    endInsertRows();
-    return;
-  }
-  if (items == items_) return;
-  beginResetModel();
-  items_ = items;
-  endResetModel();
 }
 
 }  // namespace corvantix

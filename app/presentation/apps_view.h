@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QColor>
-
 #include "data/models/desktop_tracking_models.h"
+#include "presentation/appending_list_model.h"
+
+#include <QColor>
 
 #include <vector>
 
@@ -18,23 +18,18 @@ QString productivityLabel(ProductivityClass value);
 
 // The apps list as the view draws it, one row per item. Pages are appended
 // as rows, so rows already drawn stay and only the visible ones exist.
-class AppsListModel final : public QAbstractListModel {
+class AppsListModel final : public AppendingListModel<AppUsageItem> {
   Q_OBJECT
 
  public:
   enum Role { Name = Qt::UserRole + 1, Initial, Accent, Duration, Percent, ProductivityKey, ProductivityText };
-  using QAbstractListModel::QAbstractListModel;
+  using AppendingListModel::AppendingListModel;
 
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-  // Takes the cubit's items: new ones at the end are inserted, anything
-  // else replaces the rows.
-  void sync(const std::vector<AppUsageItem>& items);
-
- private:
-  std::vector<AppUsageItem> items_;
+  // Takes the cubit's items.
+  void sync(const std::vector<AppUsageItem>& items) { syncItems(items); }
 };
 
 }  // namespace corvantix

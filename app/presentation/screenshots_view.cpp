@@ -55,13 +55,10 @@ bool isEarliestCapture(const std::vector<RemoteScreenshotEntity>& items, std::si
   return screenshotIdentity(*earliest) == screenshotIdentity(items[index]);
 }
 
-int ScreenshotsListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(items_.size());
-}
-
 QVariant ScreenshotsListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const RemoteScreenshotEntity& shot = items_[static_cast<std::size_t>(index.row())];
+  const RemoteScreenshotEntity* row = itemAt(index);
+  if (row == nullptr) return {};
+  const RemoteScreenshotEntity& shot = *row;
   switch (role) {
     case Source:
       return shot.hasImageUrl() ? DesktopNetworkImage(*shot.url).source() : QString();
@@ -91,29 +88,13 @@ void ScreenshotsListModel::sync(const std::vector<RemoteScreenshotEntity>& items
     keys = std::max(keys, shot.keyboardEvents);
     clicks = std::max(clicks, shot.mouseEvents);
   }
-  const bool appended = items.size() > items_.size() && std::equal(items_.begin(), items_.end(), items.begin());
-  if (!appended) {
-    if (items == items_) return;
-    beginResetModel();
-    items_ = items;
-    mostKeys_ = keys;
-    mostClicks_ = clicks;
-    endResetModel();
-    return;
-  }
-  const int before = static_cast<int>(items_.size());
-  beginInsertRows({}, before, static_cast<int>(items.size()) - 1);
-  items_.insert(items_.end(), items.begin() + before, items.end());
-  endInsertRows();
-  // The bars are shares of the largest counts loaded: a busier page
-  // shortens every bar above it.
-  if ((keys != mostKeys_ || clicks != mostClicks_) && before > 0) {
-    mostKeys_ = keys;
-    mostClicks_ = clicks;
-    emit dataChanged(index(0), index(before - 1), {KeyboardShare, MouseShare});
-  }
+  const bool largestChanged = keys != mostKeys_ || clicks != mostClicks_;
   mostKeys_ = keys;
   mostClicks_ = clicks;
+  // The bars are shares of the largest counts loaded: a busier page
+  // shortens every bar above it.
+  const int before = syncItems(items);
+  if (largestChanged && before > 0) emit dataChanged(index(0), index(before - 1), {KeyboardShare, MouseShare});
 }
 
 ScreenshotsScreenController::ScreenshotsScreenController(QObject* parent) : QObject(parent) {}

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/models/desktop_tracking_models.h"
+#include "presentation/appending_list_model.h"
 #include "presentation/blocs/screenshots_cubit.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QLocale>
 #include <QObject>
 #include <QQmlParserStatus>
@@ -27,21 +27,19 @@ bool isEarliestCapture(const std::vector<RemoteScreenshotEntity>& items, std::si
 
 // The gallery's tiles, one row per loaded screenshot. A further page adds
 // rows; the activity bars of every row follow the largest counts loaded.
-class ScreenshotsListModel final : public QAbstractListModel {
+class ScreenshotsListModel final : public AppendingListModel<RemoteScreenshotEntity> {
   Q_OBJECT
 
  public:
   enum Role { Source = Qt::UserRole + 1, HasImage, TimeText, SizeText, KeyboardShare, MouseShare };
-  using QAbstractListModel::QAbstractListModel;
+  using AppendingListModel::AppendingListModel;
 
-  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
   [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
   void sync(const std::vector<RemoteScreenshotEntity>& items);
 
  private:
-  std::vector<RemoteScreenshotEntity> items_;
   qint64 mostKeys_ = 0, mostClicks_ = 0;
 };
 

@@ -118,6 +118,20 @@ void signedOutScreens(StandinProcess& standin) {
   shoot(app, "login_after_recovery");
 }
 
+// A piece of QML drawn on its own over the window (at `area`, else over all
+// of it) and photographed as `name`.
+void shootPanel(AppRig& app, const QString& name, const char* qml, QRectF area = {}) {
+  QQmlComponent component(&app.engine);
+  component.setData(qml, QUrl(QStringLiteral("qrc:/tour/") + name + QStringLiteral(".qml")));
+  std::unique_ptr<QQuickItem> panel(qobject_cast<QQuickItem*>(component.create()));
+  if (!expect(panel != nullptr, qPrintable(name))) return;
+  if (area.isNull()) area = QRectF(0, 0, app.window.width(), app.window.height());
+  panel->setParentItem(app.window.contentItem());
+  panel->setPosition(area.topLeft());
+  panel->setSize(area.size());
+  shoot(app, name);
+}
+
 // How many thumbnails have been drawn.
 int thumbnailsReady(UiDriver& ui) {
   int ready = 0;
@@ -285,47 +299,30 @@ void signedInScreens(StandinProcess& standin) {
   app.scope->navigator()->dismissAll();
 
   // The offline panel the attendance and activity screens show, on its own.
-  QQmlComponent component(&app.engine);
-  component.setData(
+  shootPanel(
+      app, "offline_view",
       "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background; OfflineView { anchors.fill: parent; "
       "message: \"Couldn't reach the server. Please check your internet connection and try again.\" } }",
-      QUrl(QStringLiteral("qrc:/tour/OfflinePanel.qml")));
-  auto* panel = qobject_cast<QQuickItem*>(component.create());
-  if (expect(panel != nullptr, "offline panel")) {
-    panel->setParentItem(app.window.contentItem());
-    panel->setPosition(QPointF(60 * 1.0, 32));
-    panel->setSize(QSizeF(app.window.width() - 60, app.window.height() - 32));
-    shoot(app, "offline_view");
-    delete panel;
-  }
+      QRectF(60, 32, app.window.width() - 60, app.window.height() - 32));
 
   // A day's timeline: bands, a faded slot without data, a minimal bar.
-  QQmlComponent timeline(&app.engine);
-  timeline.setData(
-      "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background\n"
-      "TimelineView { x: 76; y: 48; width: parent.width - 92; body: \"chart\"; startLabel: \"09:00\"; "
-      "endLabel: \"11:00\"\n"
-      "bars: [{share: 0.92, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.64, faded: false, "
-      "bandKey: \"medium\", tooltip: \"\"}, {share: 0.12, faded: true, bandKey: \"none\", tooltip: \"\"}, "
-      "{share: 0.05, faded: false, bandKey: \"low\", tooltip: \"\"}, {share: 0.31, faded: false, bandKey: "
-      "\"low\", tooltip: \"\"}, {share: 0.78, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.12, "
-      "faded: true, bandKey: \"none\", tooltip: \"\"}, {share: 0.55, faded: false, bandKey: \"medium\", "
-      "tooltip: \"\"}]\n"
-      "cards: [{label: \"09:00 – 09:15\", bandKey: \"high\", badge: \"High · 92%\", mousePerMin: \"14\", "
-      "keysPerMin: \"63\", idle: \"12s\"}] } }",
-      QUrl(QStringLiteral("qrc:/tour/Timeline.qml")));
-  auto* timelinePanel = qobject_cast<QQuickItem*>(timeline.create());
-  if (expect(timelinePanel != nullptr, "timeline chart")) {
-    timelinePanel->setParentItem(app.window.contentItem());
-    timelinePanel->setSize(QSizeF(app.window.width(), app.window.height()));
-    shoot(app, "activity_timeline_chart");
-    delete timelinePanel;
-  }
+  shootPanel(app, "activity_timeline_chart",
+             "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background\n"
+             "TimelineView { x: 76; y: 48; width: parent.width - 92; body: \"chart\"; startLabel: \"09:00\"; "
+             "endLabel: \"11:00\"\n"
+             "bars: [{share: 0.92, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.64, faded: false, "
+             "bandKey: \"medium\", tooltip: \"\"}, {share: 0.12, faded: true, bandKey: \"none\", tooltip: \"\"}, "
+             "{share: 0.05, faded: false, bandKey: \"low\", tooltip: \"\"}, {share: 0.31, faded: false, bandKey: "
+             "\"low\", tooltip: \"\"}, {share: 0.78, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.12, "
+             "faded: true, bandKey: \"none\", tooltip: \"\"}, {share: 0.55, faded: false, bandKey: \"medium\", "
+             "tooltip: \"\"}]\n"
+             "cards: [{label: \"09:00 – 09:15\", bandKey: \"high\", badge: \"High · 92%\", mousePerMin: \"14\", "
+             "keysPerMin: \"63\", idle: \"12s\"}] } }");
 
   // Rings part way, full with overtime, and full overtime: twelve and
   // sixteen hours against eight.
-  QQmlComponent rings(&app.engine);
-  rings.setData(
+  shootPanel(
+      app, "attendance_rings",
       "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.white; Row { anchors.centerIn: parent; spacing: "
       "24\n"
       "AttendanceRing { diameter: 120; active: true; label: \"Work\"; figures: ({ fill: 0.62, overtime: 0, "
@@ -333,15 +330,7 @@ void signedInScreens(StandinProcess& standin) {
       "AttendanceRing { diameter: 120; active: true; label: \"Work\"; figures: ({ fill: 1, overtime: 0.5, "
       "elapsedText: \"12:00:00\", targetText: \"of 8:00\" }) }\n"
       "AttendanceRing { diameter: 120; label: \"Break\"; activeColor: Theme.breakTime; figures: ({ fill: 1, "
-      "overtime: 1, elapsedText: \"02:10:00\", targetText: \"of 1:00\" }) } } }",
-      QUrl(QStringLiteral("qrc:/tour/Rings.qml")));
-  auto* ringPanel = qobject_cast<QQuickItem*>(rings.create());
-  if (expect(ringPanel != nullptr, "rings")) {
-    ringPanel->setParentItem(app.window.contentItem());
-    ringPanel->setSize(QSizeF(app.window.width(), app.window.height()));
-    shoot(app, "attendance_rings");
-    delete ringPanel;
-  }
+      "overtime: 1, elapsedText: \"02:10:00\", targetText: \"of 1:00\" }) } } }");
 }
 
 // What replaces the application when start-up fails.
