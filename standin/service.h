@@ -64,7 +64,8 @@ class Service {
   int failNext_ = 0;
   int failStatus_ = 503;
   std::string failBody_, failContentType_;
-  // When set, only requests whose path contains it fail.
+  // When set, fail_next and close_next hit only requests whose path
+  // contains it, or with a final "$" ends with it.
   std::string failPath_;
   int closeNext_ = 0;
   int delayMs_ = 0;

@@ -1,12 +1,11 @@
 #include "presentation/attendance_view.h"
 
-#include "presentation/desktop_network_image.h"
-
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "core/time/attendance_date_helper.h"
 #include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
+#include "presentation/desktop_network_image.h"
 
 #include <QLocale>
 #include <QPointer>

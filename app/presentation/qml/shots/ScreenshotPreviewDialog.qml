@@ -22,7 +22,6 @@ Popup {
     onClosed: AppScope.navigator.finish(routeId, undefined)
 
     ScreenshotPreviewController { id: preview; objectName: "previewController"; index: dialog.startIndex }
-    property alias controller: preview
 
     // The full-screen view's route while it is open; the main window is
     // full screen for as long.

@@ -113,7 +113,6 @@ Rectangle {
             readonly property real gap: ScreenScale.px(8)
             readonly property real tileWidth: Math.max(1, (area.width - 3 * gap) / 4)
             readonly property real tileHeight: tileWidth / 0.72
-            x: 0
             width: area.width + gap
             height: area.height
             clip: true
