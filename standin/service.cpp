@@ -557,6 +557,9 @@ void Service::activity(const User& user, const httplib::Request&, httplib::Respo
       sKeyboard += static_cast<double>(b.keyboardRate * b.tracked) / 100.0;
       endedAt = std::max(endedAt, b.endedAt);
     }
+    // Clients send no screenshot count with their batches: the count is of
+    // the screenshots stored.
+    s.screenshots = store_.screenshotCount(user.id, startedAt, endedAt);
     sessions.push_back({{"id", sessions.size() + 1},
                         {"time_tracking_id", json()},
                         {"clock_session_id", json()},
@@ -585,7 +588,7 @@ void Service::activity(const User& user, const httplib::Request&, httplib::Respo
            {"idle_seconds", total.idle},
            {"mouse_events", total.mouse},
            {"keyboard_events", total.keyboard},
-           {"screenshot_count", total.screenshots},
+           {"screenshot_count", store_.screenshotCount(user.id, from, to)},
            {"session_count", sessions.size()},
            {"meeting_time", total.meeting},
            {"activity_rate_percentage", percent(total.active, total.tracked)},

@@ -370,9 +370,9 @@ std::vector<Screenshot> StandinStore::screenshots(std::int64_t userId, std::int6
   return out;
 }
 
-std::int64_t StandinStore::screenshotCount(std::int64_t userId) {
-  Statement count(db_, "SELECT COUNT(*) FROM screenshots WHERE user_id = ?");
-  count.bind(1, userId);
+std::int64_t StandinStore::screenshotCount(std::int64_t userId, std::int64_t from, std::int64_t to) {
+  Statement count(db_, "SELECT COUNT(*) FROM screenshots WHERE user_id = ? AND captured_at BETWEEN ? AND ?");
+  count.bind(1, userId).bind(2, from).bind(3, to);
   return count.step() ? count.integer(0) : 0;
 }
 

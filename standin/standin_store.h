@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -103,7 +104,9 @@ class StandinStore {
   // Returns the screenshot's id; a re-sent capture id keeps the first one.
   std::int64_t addScreenshot(const Screenshot& screenshot);
   std::vector<Screenshot> screenshots(std::int64_t userId, std::int64_t limit, std::int64_t offset);
-  std::int64_t screenshotCount(std::int64_t userId);
+  // Screenshots captured in [from, to]; all of the user's by default.
+  std::int64_t screenshotCount(std::int64_t userId, std::int64_t from = std::numeric_limits<std::int64_t>::min(),
+                               std::int64_t to = std::numeric_limits<std::int64_t>::max());
   std::optional<Screenshot> screenshot(std::int64_t id);
 
   std::optional<User> userByEmail(std::int64_t organisationId, const std::string& email);

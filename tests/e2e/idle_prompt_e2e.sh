@@ -10,70 +10,16 @@ set -euo pipefail
 app=$1
 standin=$2
 
-# shellcheck source=scripts/lib/private_session.sh
-source "$(dirname "$0")/../../scripts/lib/private_session.sh"
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- app log" >&2
-  tail -n 40 "$home/app.log" >&2 || true
-  exit 1
-}
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1
-  shift
-  local end=$((SECONDS + limit))
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-logged() { grep -q "$1" "$home/app.log"; }
-standin_log() { grep -q "$1" "$home/standin.log"; }
+# shellcheck source=tests/e2e/lib/drive.sh
+source "$(dirname "$0")/lib/drive.sh"
 
-# The build's default backend: the stand-in on its usual port.
-start_standin "$standin"
-"$app" >"$home/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
-wait_for 20 find_window || fail "no window"
-geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
-size_is() { [ "$(geometry)" = "$1 $2" ]; }
-wait_for 10 size_is 600 560 || fail "the sign-in window is $(geometry), not 600 560"
-sleep 0.5
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-
-# The concealed server menu: four taps on the logo, then a long press.
-for _ in 1 2 3 4; do
-  xdotool mousemove --window "$window" 300 110 click 1
-  sleep 0.15
-done
-xdotool mousemove --window "$window" 300 110 mousedown 1
-sleep 1
-xdotool mouseup 1
-sleep 0.5
-# "Testing" is the third entry of the menu.
-xdotool mousemove --window "$window" 260 175 click 1
-sleep 0.5
-
-# Sign in: the e-mail field has the focus; Tab moves on (the password's eye
-# takes a stop).
-xdotool mousemove --window "$window" 300 304 click 1
-xdotool type --delay 5 'demo@corvantix.test'
-xdotool key Tab
-xdotool type --delay 5 'Demo-Pass1!'
-xdotool key Tab Tab
-xdotool type --delay 5 'DEMO'
-xdotool key Return
-wait_for 20 standin_log 'POST /testing/api/application/auth/login -> 200' || fail "no sign-in on the Testing server"
-wait_for 10 size_is 500 392 || fail "the attendance window is $(geometry), not 500 392"
-sleep 2
+# The build's default backend: the stand-in on its usual port; "Testing" is
+# the third entry of the server menu, at a height of 175.
+start_program
+sign_in 175
 
 # "Clock in" spans the card's foot, at (280, 335).
-xdotool mousemove --window "$window" 280 335 click 1
+click_at 280 335
 wait_for 45 standin_log 'POST /testing/api/application/attendance/clock-in -> 200' || fail "the clock-in never reached the stand-in"
 xdotool mousemove 0 0
 clocked_in=$SECONDS

@@ -243,6 +243,12 @@ TEST(StandinServiceTest, ScreenshotsAreListedAndTheirImagesServedToTheirOwnerOnl
   }
   runToCompletion(dana.tracking->uploadScreenshots(shots));
   runToCompletion(dana.tracking->uploadScreenshots({shots[2]}));  // sent again: listed once
+  // Batches carry no screenshot count: the day's summary counts what was stored.
+  runToCompletion(dana.tracking->postActivityBatch(activityBatchRequestBody(batchAt(QTime(10, 0), 5, 240))));
+  const DesktopActivitySummary summary = runToCompletion(dana.tracking->fetchActivity());
+  EXPECT_EQ(summary.screenshotCount, 3);
+  ASSERT_EQ(summary.sessions.size(), 1u);
+  EXPECT_EQ(summary.sessions[0].screenshotCount, 3);
 
   const RemoteScreenshotPage page = runToCompletion(dana.tracking->fetchScreenshots(1, 2));
   EXPECT_EQ(page.total, 3);

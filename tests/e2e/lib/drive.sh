@@ -1,0 +1,74 @@
+# Sourced by the end-to-end scripts that drive the real program through its
+# window with xdotool, as a user would: a private home and the stand-in (see
+# scripts/lib/private_session.sh), waiting, the window and signing in.
+# Needs $app and $standin set before it is sourced.
+
+# shellcheck source=scripts/lib/private_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/private_session.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- app log" >&2
+  tail -n 40 "$home/app.log" >&2 || true
+  exit 1
+}
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local limit=$1
+  shift
+  local end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+logged() { grep -q "$1" "$home/app.log"; }
+standin_log() { grep -q "$1" "$home/standin.log"; }
+standin_count() { grep -c "$1" "$home/standin.log" || true; }
+
+# Starts the stand-in on the build's default port, then the program; sets
+# $app_pid and, once it shows, $window.
+start_program() {
+  start_standin "$standin"
+  "$app" >"$home/app.log" 2>&1 &
+  app_pid=$!
+  window=""
+  wait_for 20 find_window || fail "no window"
+}
+find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
+size_is() { [ "$(geometry)" = "$1 $2" ]; }
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# Signs the demo user in from the sign-in window; with an argument, first
+# picks the entry of the concealed server menu at that height.
+sign_in() {
+  wait_for 10 size_is 600 560 || fail "the sign-in window is $(geometry), not 600 560"
+  sleep 0.5
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  if [ -n "${1:-}" ]; then
+    # The concealed server menu: four taps on the logo, then a long press.
+    for _ in 1 2 3 4; do
+      click_at 300 110
+      sleep 0.15
+    done
+    xdotool mousemove --window "$window" 300 110 mousedown 1
+    sleep 1
+    xdotool mouseup 1
+    sleep 0.5
+    click_at 260 "$1"
+    sleep 0.5
+  fi
+  # The e-mail field; Tab moves on (the password's eye takes a stop).
+  click_at 300 304
+  xdotool type --delay 5 'demo@corvantix.test'
+  xdotool key Tab
+  xdotool type --delay 5 'Demo-Pass1!'
+  xdotool key Tab Tab
+  xdotool type --delay 5 'DEMO'
+  xdotool key Return
+  wait_for 20 standin_log 'auth/login -> 200' || fail "no sign-in"
+  wait_for 10 size_is 500 392 || fail "the attendance window is $(geometry), not 500 392"
+  sleep 2
+}
