@@ -22,7 +22,7 @@ grab() {
 }
 
 start_program
-sign_in
+sign_in ""
 click_at 280 335
 wait_for 30 standin_log 'attendance/clock-in -> 200' || fail "the clock-in never reached the stand-in"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $app and $standin come from the script that sources this
 # Sourced by the end-to-end scripts that drive the real program through its
 # window with xdotool, as a user would: a private home and the stand-in (see
 # scripts/lib/private_session.sh), waiting, the window and signing in.
