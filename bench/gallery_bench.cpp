@@ -11,9 +11,12 @@
 #include "standin_screenshots.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +61,9 @@ class FrameTimes {
       if (clock_.isValid()) {
         frames_.push_back(clock_.nsecsElapsed() / 1e6);
         longestCpu_ = std::max(longestCpu_, threadCpuMs() - cpuAtStart_);
+        // A frame the render thread draws without a new animation step is
+        // not timed from the previous step.
+        clock_.invalidate();
       }
       ++swaps_;
     });
@@ -98,16 +104,26 @@ void reportScroll(const char* what, std::size_t items, const QElapsedTimer& scro
       frames.over(16), frames.longestCpu());
 }
 
+// Waits, asleep, until the window has drawn a frame (a busy wait would count
+// its own polling as the GUI thread's work).
+void waitForFrame(QQuickWindow& window) {
+  QEventLoop loop;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+  QTimer::singleShot(500, &loop, &QEventLoop::quit);
+  window.update();
+  loop.exec();
+}
+
 // Scrolls `view` down by `step` pixels a frame, as a quick wheel does, until
 // `done`; waits for each frame to be drawn.
-void scrollThrough(UiDriver& ui, QObject* view, double step, const std::function<bool()>& done) {
+void scrollThrough(QQuickWindow& window, QObject* view, double step, const std::function<bool()>& done) {
   for (int guard = 0; guard < 200000; ++guard) {
     const double end = view->property("originY").toDouble() + view->property("contentHeight").toDouble() -
                        view->property("height").toDouble();
     const double y = view->property("contentY").toDouble();
     if (y >= end - 1 && done()) return;
     view->setProperty("contentY", std::min(y + step, std::max(end, view->property("originY").toDouble())));
-    ui.settle();
+    waitForFrame(window);
   }
 }
 
@@ -164,7 +180,7 @@ int main(int argc, char** argv) {
   frames.reset();
   QElapsedTimer scrolling;
   scrolling.start();
-  scrollThrough(ui, grid, 40, [&] { return !gallery.state().hasMore && !gallery.state().isLoadingMore; });
+  scrollThrough(app.window, grid, 40, [&] { return !gallery.state().hasMore && !gallery.state().isLoadingMore; });
   reportScroll("screenshots", gallery.state().items.size(), scrolling, frames);
   UiDriver::wait(1500);
   const double afterShots = rssMiB();
@@ -184,7 +200,7 @@ int main(int argc, char** argv) {
   QObject* page = ui.find("activityPage");
   frames.reset();
   scrolling.restart();
-  scrollThrough(ui, page, 40, [&] { return !list.state().hasMore && !list.state().isLoadingMore; });
+  scrollThrough(app.window, page, 40, [&] { return !list.state().hasMore && !list.state().isLoadingMore; });
   reportScroll("apps", list.state().items.size(), scrolling, frames);
   UiDriver::wait(1500);
   const double afterApps = rssMiB();
