@@ -2,6 +2,7 @@
 
 #include "core/async/run_detached.h"
 #include "core/desktop/qt_window_manager.h"
+#include "core/desktop/system_resume_detector.h"
 #include "core/di/injection.h"
 #include "core/logging/log.h"
 #include "core/network/connectivity.h"
@@ -13,8 +14,13 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "domain/services/tracking_orchestrator.h"
+#include "infrastructure/linux/termination_signals.h"
 #include "infrastructure/single_instance_guard.h"
 #include "presentation/app_scope.h"
+#include "presentation/blocs/app_window_cubit.h"
+#include "presentation/desktop_shell.h"
+
+#include <QCoro/QCoroSignal>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -37,7 +43,16 @@ void exitSoon(int code) {
 }  // namespace
 
 AppProcess::AppProcess(QQmlEngine& engine, QQuickWindow& window, QObject* parent)
-    : QObject(parent), window_(window), engine_(engine), rootView_(engine, window) {}
+    : QObject(parent), window_(window), engine_(engine), rootView_(engine, window) {
+  // The render thread reports the frame; the receiver brings it to this one.
+  connect(
+      &window_, &QQuickWindow::frameSwapped, this,
+      [this] {
+        firstFrameDrawn_ = true;
+        emit firstFrameDrawn();
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
 
 AppProcess::~AppProcess() = default;
 
@@ -112,12 +127,36 @@ void AppProcess::startLocationWarmUp() {
 }
 
 QCoro::Task<> AppProcess::initializeDesktopShell() {
-  // Until the tray exists, closing the main window is the way to quit.
+  ServiceRegistry& registry = serviceRegistry();
+  DesktopShellActions actions;
+  actions.show = [] {
+    runDetached(serviceRegistry().get<AppWindowCubit>().restoreDashboard(), lcWindow(), QStringLiteral("show"));
+  };
+  actions.quit = [this] { runDetached(quit(), lcStartup(), QStringLiteral("quit")); };
+  actions.modeSelected = [](MiniTrackerMode mode) {
+    runDetached(serviceRegistry().get<SettingsCubit>().setMiniTrackerMode(mode), lcWindow(),
+                QStringLiteral("mini tracker mode"));
+  };
+  shell_ = new DesktopShell(std::move(actions), this);
+  auto* termination = new TerminationSignals(this);
+  connect(termination, &TerminationSignals::terminationRequested, this, [this](int number) {
+    qCInfo(lcStartup) << "signal" << number << "received: quitting";
+    runDetached(quit(), lcStartup(), QStringLiteral("quit"));
+  });
+  registry.get<WindowManagerService>().setTrayAvailable([] { return DesktopShell::trayAvailable(); });
+  // Closing the window hides it to the tray (or minimises it when there is
+  // no tray); only the tray's "Quit" ends the program.
   window_.installEventFilter(this);
   co_return;
 }
 
-QCoro::Task<> AppProcess::applyMiniTrackerMode() { co_return; }
+QCoro::Task<> AppProcess::applyMiniTrackerMode() {
+  SettingsCubit& settings = serviceRegistry().get<SettingsCubit>();
+  shell_->showMiniTrackerMode(settings.state().miniTrackerMode);
+  connect(&settings, &SettingsCubit::stateChanged, shell_,
+          [this, &settings] { shell_->showMiniTrackerMode(settings.state().miniTrackerMode); });
+  co_return;
+}
 
 QCoro::Task<> AppProcess::runScreenshotCleanup() {
   auto& cleanup = serviceRegistry().get<ScreenshotCleanupService>();
@@ -149,14 +188,24 @@ void AppProcess::showRootView() {
   rootView_.showRoot();
 }
 
-QCoro::Task<> AppProcess::initializeTray() { co_return; }
+QCoro::Task<> AppProcess::initializeTray() {
+  // After the first frame, so that the icon never appears before a window.
+  if (!firstFrameDrawn_) co_await qCoro(this, &AppProcess::firstFrameDrawn);
+  shell_->initializeTray();
+}
 
-void AppProcess::startResumeDetector() {}
+void AppProcess::startResumeDetector() {
+  ServiceRegistry& registry = serviceRegistry();
+  resumeDetector_ = std::make_unique<SystemResumeDetector>(
+      [] { return serviceRegistry().get<AppWindowCubit>().surfaceAfterSystemResume(); }, registry.get<Clock>(),
+      scheduler_);
+  resumeDetector_->start();
+}
 
 bool AppProcess::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_ && event->type() == QEvent::Close) {
+  if (watched == &window_ && event->type() == QEvent::Close && !quitting_) {
     event->ignore();
-    runDetached(quit(), lcStartup(), QStringLiteral("quit"));
+    serviceRegistry().get<AppWindowCubit>().hideWindow();
     return true;
   }
   return QObject::eventFilter(watched, event);

@@ -87,7 +87,8 @@ xdotool key Escape
 sleep 0.5
 grab shots_after
 
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+# SIGTERM (a session ending) quits in order, as the tray's "Quit" does.
+kill -TERM "$app_pid"
 wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
 app_pid=""
 kill "$standin_pid"

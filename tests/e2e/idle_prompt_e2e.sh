@@ -47,8 +47,9 @@ wait_for 10 logged 'back from idle mode: working' || fail "a key press did not e
 away_for=$((SECONDS - away_at))
 echo "idle mode lasted about $away_for s"
 
-# Closing the window quits in order; the last stretch goes out as a batch.
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+# SIGTERM (a session ending) quits in order, as the tray's "Quit" does; the
+# last stretch goes out as a batch.
+kill -TERM "$app_pid"
 wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
 app_pid=""
 

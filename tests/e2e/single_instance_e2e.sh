@@ -55,14 +55,13 @@ for _ in $(seq 1 200); do
 done
 xdotool search --onlyvisible --pid "$first" >/dev/null 2>&1 || fail "a stale lock blocked the next start"
 
-# Closing the window quits in order (no tray yet): the process ends cleanly.
-window=$(xdotool search --onlyvisible --pid "$first" | head -n1)
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+# SIGTERM quits in order: the process ends cleanly.
+kill -TERM "$first"
 for _ in $(seq 1 100); do
   kill -0 "$first" 2>/dev/null || break
   sleep 0.05
 done
-if kill -0 "$first" 2>/dev/null; then fail "closing the window did not quit"; fi
+if kill -0 "$first" 2>/dev/null; then fail "SIGTERM did not quit"; fi
 wait "$first" && status=0 || status=$?
 [ "$status" -eq 0 ] || { cat "$home/third.log"; fail "quit ended with status $status"; }
 first=""

@@ -115,7 +115,7 @@ TEST_F(WindowShapesTest, TheFloatingStripIsAboveAndOffTheTaskbarUntilItLeaves) {
 }
 
 TEST_F(WindowShapesTest, HiddenAndShownAgainTheStripKeepsItsStates) {
-  service.setTrayAvailable(true);
+  service.setTrayAvailable([] { return true; });
   run(service.enterFloatingOverlay({}));
   service.hideWindow();
   testing::pumpUntil([] { return false; }, 200);

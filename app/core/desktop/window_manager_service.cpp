@@ -277,7 +277,7 @@ std::optional<QPointF> WindowManagerService::savedFloatingPosition() {
 }
 
 void WindowManagerService::hideWindow() {
-  if (trayAvailable_) {
+  if (trayAvailable_()) {
     window_.hide();
     return;
   }

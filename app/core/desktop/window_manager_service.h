@@ -93,7 +93,8 @@ class WindowManagerService : public QObject {
   // Hides the window to the tray. Without a tray the window is minimised
   // instead, so that it can always be reached again.
   void hideWindow();
-  void setTrayAvailable(bool available) { trayAvailable_ = available; }
+  // Asked at each hide: a tray panel can come and go while the program runs.
+  void setTrayAvailable(std::function<bool()> available) { trayAvailable_ = std::move(available); }
   // The window moved (by the user dragging the floating strip).
   void onWindowMoved();
 
@@ -134,7 +135,7 @@ class WindowManagerService : public QObject {
   bool spotlightHeld_ = false;
   bool moveTracking_ = false;
   bool settling_ = false;
-  bool trayAvailable_ = false;
+  std::function<bool()> trayAvailable_ = [] { return false; };
   TimerPtr moveTimer_;
   TimerPtr spotlightTimer_;
 };

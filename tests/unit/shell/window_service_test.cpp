@@ -281,7 +281,7 @@ TEST_F(WindowServiceTest, HidingWithoutATrayMinimisesSoTheWindowStaysReachable) 
   EXPECT_TRUE(window.visible);
   EXPECT_TRUE(window.minimized);
   window.minimized = false;
-  service.setTrayAvailable(true);
+  service.setTrayAvailable([] { return true; });
   service.hideWindow();
   EXPECT_FALSE(window.visible);
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/time/clock.h"
+#include "core/time/scheduler.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace corvantix {
+
+// Notices that the computer woke up: a two-second timer that fires twenty
+// seconds or more late means the process was suspended, normally by system
+// sleep. The wall clock is read, not the monotonic one, which stands still
+// while the system sleeps.
+class SystemResumeDetector {
+ public:
+  static constexpr std::chrono::seconds kTick{2};
+  static constexpr std::chrono::seconds kGap{20};
+
+  SystemResumeDetector(std::function<QCoro::Task<>()> resumed, const Clock& clock, Scheduler& scheduler);
+  ~SystemResumeDetector() { *alive_ = false; }
+  SystemResumeDetector(const SystemResumeDetector&) = delete;
+  SystemResumeDetector& operator=(const SystemResumeDetector&) = delete;
+  // Only the first call acts.
+  void start();
+
+ private:
+  void tick();
+  QCoro::Task<> report();
+
+  std::function<QCoro::Task<>()> resumed_;
+  const Clock& clock_;
+  Scheduler& scheduler_;
+  TimerPtr timer_;
+  QDateTime last_;
+  bool ticked_ = false;
+  bool reporting_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace corvantix

@@ -1,0 +1,81 @@
+#include "presentation/desktop_shell.h"
+
+#include "core/logging/log.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace corvantix {
+
+DesktopShell::DesktopShell(DesktopShellActions actions, QObject* parent)
+    : QObject(parent), actions_(std::move(actions)) {
+  // The menu is a widget: it must go while the application object is whole,
+  // not with this object's parent during the application's own teardown.
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+    delete tray_;
+    menu_.reset();
+  });
+}
+
+DesktopShell::~DesktopShell() = default;
+
+bool DesktopShell::trayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+void DesktopShell::initializeTray() {
+  if (tray_ != nullptr) return;
+  buildMenu();
+  tray_ = new QSystemTrayIcon(QIcon(QString::fromLatin1(kIconPath)), this);
+  tray_->setToolTip(QStringLiteral("Corvantix Tracker"));
+  // The menu is popped up by hand rather than set as the context menu: the
+  // secondary click has its own action.
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) {
+      menu_->popup(QCursor::pos());
+    } else if (reason == QSystemTrayIcon::Context) {
+      actions_.show();
+    }
+  });
+  tray_->show();
+  if (!trayAvailable()) {
+    qCInfo(lcWindow) << "no system tray on this desktop: closing the window will minimise it";
+  }
+}
+
+void DesktopShell::buildMenu() {
+  menu_ = std::make_unique<QMenu>();
+  menu_->setObjectName(QStringLiteral("trayMenu"));
+  connect(menu_->addAction(QStringLiteral("Show")), &QAction::triggered, this, [this] { actions_.show(); });
+  menu_->addSeparator();
+  QMenu* mini = menu_->addMenu(QStringLiteral("Mini tracker"));
+  hiddenWhenMinimized_ = mini->addAction(QStringLiteral("Hidden when minimized"));
+  visibleWhenMinimized_ = mini->addAction(QStringLiteral("Visible when minimized"));
+  for (QAction* action : {hiddenWhenMinimized_.data(), visibleWhenMinimized_.data()}) action->setCheckable(true);
+  connect(hiddenWhenMinimized_, &QAction::triggered, this, [this] {
+    updateChecks();  // until the settings answer, the box shows the mode in force
+    actions_.modeSelected(MiniTrackerMode::hidden);
+  });
+  connect(visibleWhenMinimized_, &QAction::triggered, this, [this] {
+    updateChecks();
+    actions_.modeSelected(MiniTrackerMode::visible);
+  });
+  menu_->addSeparator();
+  connect(menu_->addAction(QStringLiteral("Quit")), &QAction::triggered, this, [this] { actions_.quit(); });
+  updateChecks();
+}
+
+void DesktopShell::showMiniTrackerMode(MiniTrackerMode mode) {
+  mode_ = mode;
+  updateChecks();
+}
+
+void DesktopShell::updateChecks() {
+  if (menu_ == nullptr) return;
+  hiddenWhenMinimized_->setChecked(mode_ == MiniTrackerMode::hidden);
+  visibleWhenMinimized_->setChecked(mode_ == MiniTrackerMode::visible);
+}
+
+}  // namespace corvantix

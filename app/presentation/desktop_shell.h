@@ -1,0 +1,61 @@
+#pragma once
+
+#include "presentation/blocs/app_window_cubit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace corvantix {
+
+// What the tray's choices do; start-up wires them to the rest of the program.
+struct DesktopShellActions {
+  std::function<void()> show;
+  std::function<void()> quit;
+  std::function<void(MiniTrackerMode)> modeSelected;
+};
+
+// The application's icon and menu in the system tray: "Show", the
+// "Mini tracker" check boxes and "Quit". A primary click pops the menu up,
+// the other click brings the main window forward.
+class DesktopShell : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kIconPath = ":/qt/qml/Corvantix/App/assets/icons/tray_icon.svg";
+
+  explicit DesktopShell(DesktopShellActions actions, QObject* parent = nullptr);
+  ~DesktopShell() override;
+
+  // Puts the icon in the tray; only the first call acts. The icon comes
+  // back by itself when a tray panel restarts.
+  void initializeTray();
+  // The check marks follow the mode.
+  void showMiniTrackerMode(MiniTrackerMode mode);
+  // Whether a tray host takes icons now: a panel can come and go while the
+  // program runs.
+  [[nodiscard]] static bool trayAvailable();
+
+  [[nodiscard]] QMenu* menu() const { return menu_.get(); }
+  [[nodiscard]] QSystemTrayIcon* trayIcon() const { return tray_.data(); }
+  [[nodiscard]] MiniTrackerMode miniTrackerMode() const { return mode_; }
+
+ private:
+  void buildMenu();
+  void updateChecks();
+
+  DesktopShellActions actions_;
+  MiniTrackerMode mode_ = MiniTrackerMode::visible;
+  std::unique_ptr<QMenu> menu_;
+  QPointer<QAction> hiddenWhenMinimized_;
+  QPointer<QAction> visibleWhenMinimized_;
+  QPointer<QSystemTrayIcon> tray_;
+};
+
+}  // namespace corvantix

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The tray of the real program, with a real tray panel (trayer) and the
+# openbox window manager, driven only with xdotool: the icon appears; a
+# primary click opens the menu, the other click shows the window; closing
+# the window hides it and the tray brings it back; the "Mini tracker" check
+# marks follow the choice and survive a restart; the icon comes back after
+# the panel restarts; "Quit" ends the process in order. Without a tray
+# panel, closing minimises the window instead.
+# Usage: scripts/with-xvfb.sh tests/e2e/tray_e2e.sh <app> <stand-in>
+set -euo pipefail
+app=$1
+standin=$2
+
+# shellcheck source=tests/e2e/lib/drive.sh
+source "$(dirname "$0")/lib/drive.sh"
+
+panel_pid=""
+start_panel() {
+  trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 --SetDockType true \
+    --transparent false >/dev/null 2>&1 &
+  panel_pid=$!
+}
+stop_panel() {
+  kill "$panel_pid"
+  wait "$panel_pid" 2>/dev/null || true
+}
+# The icon's window inside the panel, and the centre of it on the screen.
+icon_x="" icon_y="" icon_window=""
+find_icon() {
+  local line
+  line=$(xwininfo -root -tree | grep '"CorvantixTracker": ("corvantix-tracker"' | grep -v ' 1x1+' | head -n1) || return 1
+  icon_window=$(($(awk '{print $1}' <<<"$line")))
+  read -r w h x y <<<"$(sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/' <<<"$line")"
+  icon_x=$((x + w / 2))
+  icon_y=$((y + h / 2))
+  # Inside the panel at the screen's bottom-right corner.
+  ((icon_x > 1700 && icon_y > 1040))
+}
+click_icon() { xdotool mousemove "$icon_x" "$icon_y" click "$1"; }
+# Our windows on view other than the main one and the icon: the menu.
+menu_open() {
+  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx -e "$window" -e "$icon_window" | grep -q .
+}
+main_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$window"; }
+# Picks an entry of the tray menu with the keyboard, as a user can.
+menu_keys() {
+  click_icon 1
+  wait_for 5 menu_open || fail "a primary click on the icon did not open the menu"
+  sleep 0.3
+  xdotool key --delay 150 "$@"
+}
+# With E2E_GRABS set to a folder, the screen is saved there to be looked at.
+grab_screen() {
+  [ -n "${E2E_GRABS:-}" ] && command -v import >/dev/null || return 0
+  mkdir -p "$E2E_GRABS"
+  import -window root "$E2E_GRABS/$1.png"
+}
+
+start_panel
+start_program
+wait_for 15 find_icon || fail "no icon in the tray"
+echo "the icon is in the tray at ($icon_x, $icon_y)"
+
+# A primary click opens the menu; Escape closes it.
+click_icon 1
+wait_for 5 menu_open || fail "a primary click on the icon did not open the menu"
+grab_screen tray_menu
+xdotool key Escape
+menu_closed() { ! menu_open; }
+wait_for 5 menu_closed || fail "the menu stayed open"
+
+# Closing the window hides it (the process runs on); the other click shows it.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+main_hidden() { ! main_shown; }
+wait_for 10 main_hidden || fail "closing did not hide the window"
+kill -0 "$app_pid" || fail "closing the window ended the program"
+click_icon 3
+wait_for 10 main_shown || fail "a secondary click on the icon did not show the window"
+
+# "Show" brings it back as well.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+wait_for 10 main_hidden || fail "closing did not hide the window"
+menu_keys Down Return
+wait_for 10 main_shown || fail "\"Show\" did not show the window"
+
+# "Mini tracker" → "Hidden when minimized" is stored.
+menu_keys Down Down Right Return
+wait_for 5 bash -c "grep -rqxE 'mini_tracker_mode=(s:)?hidden' '$home/config'" || fail "\"Hidden when minimized\" was not stored"
+grab_screen tray_menu_after_choice
+
+# "Quit": the process ends in order and lets go of its lock.
+quit_from_tray() {
+  menu_keys Up Return
+  wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "\"Quit\" did not end the program"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  ((status == 0)) || fail "the program ended with status $status"
+  flock -n "$TMPDIR/corvantix_tracker.lock" true || fail "the lock is still held after quitting"
+}
+quit_from_tray
+
+# After a restart the mode is in force: signed in, minimising hides the
+# window (no strip).
+"$app" >>"$home/app.log" 2>&1 &
+app_pid=$!
+wait_for 20 find_window || fail "no window after the restart"
+wait_for 15 find_icon || fail "no icon in the tray after the restart"
+sign_in ""
+click_at 432 15
+wait_for 10 main_hidden || fail "minimising with \"Hidden when minimized\" did not hide the window"
+click_icon 3
+wait_for 10 main_shown || fail "a secondary click on the icon did not show the window"
+
+# "Visible when minimized": minimising turns the window into the strip.
+menu_keys Down Down Right Down Return
+wait_for 5 bash -c "grep -rqxE 'mini_tracker_mode=(s:)?visible' '$home/config'" || fail "\"Visible when minimized\" was not stored"
+click_at 432 15
+wait_for 10 size_is 240 48 || fail "minimising with \"Visible when minimized\" made a $(geometry) window, not the 240 × 48 strip"
+
+# The panel restarts: the icon comes back.
+stop_panel
+sleep 1
+start_panel
+wait_for 15 find_icon || fail "the icon did not come back after the panel restarted"
+quit_from_tray
+
+# Without a tray panel, closing minimises the window instead of hiding it.
+stop_panel
+"$app" >>"$home/app.log" 2>&1 &
+app_pid=$!
+wait_for 20 find_window || fail "no window without a tray"
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
+wait_for 10 iconic || fail "without a tray, closing did not minimise the window"
+kill -0 "$app_pid" || fail "without a tray, closing ended the program"
+logged 'no system tray' || fail "the log does not say why the window was minimised"
+kill -TERM "$app_pid"
+wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "SIGTERM did not end the program"
+echo PASS
