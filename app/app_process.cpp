@@ -137,6 +137,8 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
     runDetached(serviceRegistry().get<SettingsCubit>().setMiniTrackerMode(mode), lcWindow(),
                 QStringLiteral("mini tracker mode"));
   };
+  // A second start asks for the window: the same as the tray's "Show".
+  guard_->setShowHandler(actions.show);
   shell_ = new DesktopShell(std::move(actions), this);
   auto* termination = new TerminationSignals(this);
   connect(termination, &TerminationSignals::terminationRequested, this, [this](int number) {

@@ -16,8 +16,9 @@
 
 namespace corvantix {
 
-LockFileSingleInstanceGuard::LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser)
-    : lockPath_(std::move(lockPath)), focuser_(std::move(focuser)) {}
+LockFileSingleInstanceGuard::LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser,
+                                                         std::unique_ptr<InstanceChannel> channel)
+    : lockPath_(std::move(lockPath)), focuser_(std::move(focuser)), channel_(std::move(channel)) {}
 
 LockFileSingleInstanceGuard::~LockFileSingleInstanceGuard() { release(); }
 
@@ -45,6 +46,7 @@ bool LockFileSingleInstanceGuard::tryAcquire() {
     return false;
   }
   fd_ = fd;
+  if (channel_) channel_->listen();
   const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid()));
   if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.constData(), pid.size(), 0) != pid.size()) {
     qCWarning(lcStartup) << "could not write the process id to the single-instance lock";
@@ -53,12 +55,17 @@ bool LockFileSingleInstanceGuard::tryAcquire() {
 }
 
 void LockFileSingleInstanceGuard::focusExistingInstance() {
+  if (channel_ && channel_->askToShow()) return;
   QFile file(lockPath_);
   if (!file.open(QIODevice::ReadOnly)) return;
   bool ok = false;
   const qint64 pid = QString::fromUtf8(file.read(64)).trimmed().toLongLong(&ok);
   if (!ok || pid <= 0 || !focuser_) return;
   focuser_->focusWindowOfProcess(pid);
+}
+
+void LockFileSingleInstanceGuard::setShowHandler(std::function<void()> handler) {
+  if (channel_) channel_->setShowHandler(std::move(handler));
 }
 
 void LockFileSingleInstanceGuard::release() {
@@ -73,8 +80,9 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuardFactory::create() {
 #ifdef Q_OS_LINUX
   focuser = std::make_unique<X11WindowFocuser>();
 #endif
-  return std::make_unique<LockFileSingleInstanceGuard>(LockFileSingleInstanceGuard::defaultLockPath(),
-                                                       std::move(focuser));
+  return std::make_unique<LockFileSingleInstanceGuard>(
+      LockFileSingleInstanceGuard::defaultLockPath(), std::move(focuser),
+      std::make_unique<InstanceChannel>(InstanceChannel::defaultFolder()));
 }
 
 }  // namespace corvantix

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "infrastructure/instance_channel.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace corvantix {
@@ -16,6 +19,9 @@ class SingleInstanceGuard {
   // Brings the instance that holds the lock to the front.
   virtual void focusExistingInstance() = 0;
   virtual void release() = 0;
+  // What the instance holding the lock does when a second start asks for
+  // its window.
+  virtual void setShowHandler(std::function<void()> /*handler*/) {}
 };
 
 // Brings the top-level window of another process forward.
@@ -27,10 +33,14 @@ class WindowFocuser {
 
 // An advisory flock() on a lock file holding the owner's process id. The
 // operating system drops the lock when the owner dies, so a file left by a
-// crashed instance never blocks the next start.
+// crashed instance never blocks the next start. The owner listens on the
+// instance channel when it has one; a second start asks it through the
+// channel to show its window, and focuses its window by process id when the
+// channel does not answer.
 class LockFileSingleInstanceGuard final : public SingleInstanceGuard {
  public:
-  LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser);
+  LockFileSingleInstanceGuard(QString lockPath, std::unique_ptr<WindowFocuser> focuser,
+                              std::unique_ptr<InstanceChannel> channel = nullptr);
   ~LockFileSingleInstanceGuard() override;
 
   // The system temporary folder joined with "corvantix_tracker.lock".
@@ -39,12 +49,14 @@ class LockFileSingleInstanceGuard final : public SingleInstanceGuard {
   bool tryAcquire() override;
   void focusExistingInstance() override;
   void release() override;
+  void setShowHandler(std::function<void()> handler) override;
 
   [[nodiscard]] bool holdsLock() const { return fd_ >= 0; }
 
  private:
   QString lockPath_;
   std::unique_ptr<WindowFocuser> focuser_;
+  std::unique_ptr<InstanceChannel> channel_;
   int fd_ = -1;
 };
 

@@ -77,6 +77,14 @@ kill -0 "$app_pid" || fail "closing the window ended the program"
 click_icon 3
 wait_for 10 main_shown || fail "a secondary click on the icon did not show the window"
 
+# A second start while the window is hidden shows the first's window and
+# ends.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+wait_for 10 main_hidden || fail "closing did not hide the window"
+timeout 20 "$app" >"$home/second.log" 2>&1 || fail "the second start failed or hung (status $?)"
+wait_for 10 main_shown || fail "a second start did not show the hidden window"
+logged 'another start asked for the window' || fail "the first instance was not asked through its channel"
+
 # "Show" brings it back as well.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
 wait_for 10 main_hidden || fail "closing did not hide the window"

@@ -1,12 +1,18 @@
 #include "infrastructure/single_instance_guard.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -34,16 +40,26 @@ class SingleInstanceTest : public ::testing::Test {
 
   QString lockPath() const { return dir.filePath(QStringLiteral("corvantix_tracker.lock")); }
 
-  // Starts another real process that takes the lock.
-  void startHolder() {
-    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"), {lockPath()});
+  // Starts another real process that takes the lock (and listens on the
+  // instance channel in `channelFolder`, when given).
+  void startHolder(const QString& channelFolder = {}) {
+    QStringList arguments{lockPath()};
+    if (!channelFolder.isEmpty()) arguments << channelFolder;
+    holder.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"), arguments);
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(holder.waitForReadyRead(5000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
   }
 
-  std::unique_ptr<LockFileSingleInstanceGuard> guard() {
-    return std::make_unique<LockFileSingleInstanceGuard>(lockPath(), std::make_unique<RecordingFocuser>(focused));
+  std::unique_ptr<LockFileSingleInstanceGuard> guard(const QString& channelFolder = {}) {
+    return std::make_unique<LockFileSingleInstanceGuard>(
+        lockPath(), std::make_unique<RecordingFocuser>(focused),
+        channelFolder.isEmpty() ? nullptr : std::make_unique<InstanceChannel>(channelFolder));
+  }
+  // The holder's next line of output within `ms`, or "<nothing>".
+  QByteArray holderSays(int ms = 3000) {
+    if (!holder.canReadLine() && !holder.waitForReadyRead(ms)) return "<nothing>";
+    return holder.readLine().trimmed();
   }
 
   QByteArray lockFileContents() const {
@@ -126,6 +142,85 @@ TEST_F(SingleInstanceTest, UnusableLockFileLetsTheInstanceRunWithoutALock) {
   QFile check(victim);
   ASSERT_TRUE(check.open(QIODevice::ReadOnly));
   EXPECT_EQ(check.readAll(), QByteArray("precious"));
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+TEST_F(SingleInstanceTest, ASecondStartAsksTheFirstForItsWindowThroughTheChannel) {
+  const QString folder = dir.filePath(QStringLiteral("channel"));
+  startHolder(folder);
+  EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ExeOther), QFile::Permissions());
+  auto second = guard(folder);
+  EXPECT_FALSE(second->tryAcquire());
+  second->focusExistingInstance();
+  EXPECT_EQ(holderSays(), "shown");
+  EXPECT_TRUE(focused.empty()) << "the channel answered: no focusing by process id";
+
+  // A killed instance leaves its socket behind; the next one replaces it.
+  holder.kill();
+  holder.waitForFinished();
+  ASSERT_TRUE(QFileInfo::exists(InstanceChannel(folder).socketPath()));
+  EXPECT_FALSE(InstanceChannel(folder).askToShow()) << "nobody listens on a stale socket";
+  startHolder(folder);
+  guard(folder)->focusExistingInstance();
+  EXPECT_EQ(holderSays(), "shown");
+  EXPECT_TRUE(focused.empty());
+}
+
+TEST_F(SingleInstanceTest, AChannelFolderOthersCanReachOrASilentChannelFallsBackToTheProcessId) {
+  const QString open = dir.filePath(QStringLiteral("open"));
+  ASSERT_TRUE(QDir().mkpath(open));
+  ASSERT_TRUE(QFile::setPermissions(
+      open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+  const QString privateFolder = dir.filePath(QStringLiteral("private"));
+  ASSERT_TRUE(QDir().mkpath(privateFolder));
+  ASSERT_TRUE(QFile::setPermissions(privateFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  const QString link = dir.filePath(QStringLiteral("link"));
+  ASSERT_TRUE(QFile::link(privateFolder, link));
+
+  for (const QString& folder : {open, link}) {
+    InstanceChannel channel(folder);
+    EXPECT_FALSE(channel.listen()) << folder.toStdString();
+    EXPECT_FALSE(channel.askToShow()) << folder.toStdString();
+  }
+
+  // The holder listens on a refused folder: the second start focuses it by
+  // process id instead.
+  startHolder(open);
+  auto second = guard(open);
+  EXPECT_FALSE(second->tryAcquire());
+  second->focusExistingInstance();
+  EXPECT_EQ(focused, std::vector<qint64>{holder.processId()});
+  EXPECT_EQ(holderSays(300), "<nothing>");
+
+  // Something listens on the socket but never answers.
+  focused.clear();
+  QLocalServer silent;
+  ASSERT_TRUE(silent.listen(InstanceChannel(privateFolder).socketPath()));
+  guard(privateFolder)->focusExistingInstance();
+  EXPECT_EQ(focused, std::vector<qint64>{holder.processId()});
+}
+
+TEST(InstanceChannelTest, ARequestBeforeTheHandlerIsKeptForIt) {
+  QTemporaryDir dir;
+  InstanceChannel channel(dir.filePath(QStringLiteral("c")));
+  ASSERT_TRUE(channel.listen());
+  // Asked from another thread: this one's loop answers.
+  std::atomic<bool> answered = false;
+  std::thread asker([&] { answered = InstanceChannel(dir.filePath(QStringLiteral("c"))).askToShow(); });
+  QDeadlineTimer deadline(5000);
+  while (!answered && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  asker.join();
+  EXPECT_TRUE(answered);
+  int shown = 0;
+  channel.setShowHandler([&shown] { ++shown; });
+  EXPECT_EQ(shown, 1);
+  channel.setShowHandler([&shown] { ++shown; });
+  EXPECT_EQ(shown, 1) << "a kept request runs once";
 }
 
 }  // namespace

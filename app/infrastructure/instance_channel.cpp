@@ -1,0 +1,134 @@
+#include "infrastructure/instance_channel.h"
+
+#include "core/logging/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <utility>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvantix {
+namespace {
+
+constexpr char kShow[] = "show\n";
+constexpr char kShown[] = "ok\n";
+
+// The user the process at the other end of a connected socket runs as.
+bool peerIsThisUser(const QLocalSocket& socket) {
+  struct ucred credentials {};
+  socklen_t length = sizeof credentials;
+  if (::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+    return false;
+  }
+  return credentials.uid == ::getuid();
+}
+
+}  // namespace
+
+InstanceChannel::InstanceChannel(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
+
+InstanceChannel::~InstanceChannel() = default;
+
+QString InstanceChannel::defaultFolder() {
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  return QDir(runtime).filePath(QStringLiteral("corvantix-tracker"));
+}
+
+QString InstanceChannel::socketPath() const { return QDir(folder_).filePath(QStringLiteral("instance.socket")); }
+
+bool InstanceChannel::folderIsPrivate() const {
+  const QByteArray path = QFile::encodeName(folder_);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    qCWarning(lcStartup).noquote() << "the instance channel's folder is not private to this user; not used:" << folder_;
+    return false;
+  }
+  return true;
+}
+
+bool InstanceChannel::listen() {
+  if (server_ != nullptr) return true;
+  if (!folderIsPrivate()) return false;
+  // Only the holder of the single-instance lock listens, so a socket file
+  // here is one a crashed instance left.
+  QLocalServer::removeServer(socketPath());
+  auto* server = new QLocalServer(this);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(socketPath())) {
+    qCWarning(lcStartup).noquote() << "the instance channel cannot listen:" << server->errorString();
+    delete server;
+    return false;
+  }
+  server_ = server;
+  connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::answer);
+  return true;
+}
+
+void InstanceChannel::answer() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!peerIsThisUser(*socket)) {
+      qCWarning(lcStartup) << "the instance channel refused a process of another user";
+      socket->abort();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+      if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > 64) socket->abort();  // not one of ours
+        return;
+      }
+      if (socket->readLine(64) == kShow) {
+        socket->write(kShown);
+        socket->flush();
+        requestShow();
+      }
+      socket->disconnectFromServer();
+    });
+  }
+}
+
+void InstanceChannel::requestShow() {
+  qCInfo(lcStartup) << "another start asked for the window";
+  if (handler_) {
+    handler_();
+  } else {
+    pendingShow_ = true;
+  }
+}
+
+void InstanceChannel::setShowHandler(std::function<void()> handler) {
+  handler_ = std::move(handler);
+  if (handler_ && std::exchange(pendingShow_, false)) handler_();
+}
+
+bool InstanceChannel::askToShow(std::chrono::milliseconds limit) {
+  const auto ms = static_cast<int>(limit.count());
+  struct stat info {};
+  if (!folderIsPrivate() || ::lstat(QFile::encodeName(socketPath()).constData(), &info) != 0) return false;
+  QLocalSocket socket;
+  socket.connectToServer(socketPath());
+  if (!socket.waitForConnected(ms)) return false;
+  if (!peerIsThisUser(socket)) {
+    qCWarning(lcStartup) << "the instance channel is held by another user's process; not used";
+    return false;
+  }
+  socket.write(kShow);
+  if (!socket.waitForBytesWritten(ms)) return false;
+  while (!socket.canReadLine()) {
+    if (!socket.waitForReadyRead(ms)) return false;
+  }
+  return socket.readLine(64) == kShown;
+}
+
+}  // namespace corvantix
