@@ -4,8 +4,9 @@
 # primary click opens the menu, the other click shows the window; closing
 # the window hides it and the tray brings it back; the "Mini tracker" check
 # marks follow the choice and survive a restart; the icon comes back after
-# the panel restarts; "Quit" ends the process in order. Without a tray
-# panel, closing minimises the window instead.
+# the panel restarts; a second start shows the hidden window; waking from a
+# suspension brings the window forward; "Quit" ends the process in order.
+# Without a tray panel, closing minimises the window instead.
 # Usage: scripts/with-xvfb.sh tests/e2e/tray_e2e.sh <app> <stand-in>
 set -euo pipefail
 app=$1
@@ -117,8 +118,19 @@ wait_for 15 find_icon || fail "no icon in the tray after the restart"
 sign_in ""
 click_at 432 15
 wait_for 10 main_hidden || fail "minimising with \"Hidden when minimized\" did not hide the window"
-click_icon 3
-wait_for 10 main_shown || fail "a secondary click on the icon did not show the window"
+
+# Waking up: a process stopped for 25 s (as by system sleep) brings the
+# window forward, kept above the others until a press in it.
+kill -STOP "$app_pid"
+sleep 25
+kill -CONT "$app_pid"
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+wait_for 10 main_shown || fail "the window did not come forward after the process was stopped for 25 s"
+wait_for 5 above || fail "the window that came forward after waking is not kept above the others"
+[ "$(grep -c 'the process was suspended' "$home/app.log")" = 1 ] || fail "waking up was not reported exactly once"
+click_at 250 200
+wait_for 5 bash -c "! xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE" ||
+  fail "a press in the window did not release it from above the others"
 
 # "Visible when minimized": minimising turns the window into the strip.
 menu_keys Down Down Right Down Return

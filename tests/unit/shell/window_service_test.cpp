@@ -1,5 +1,6 @@
 // The window shapes, placement and stacking rules, over a recording window
 // manager and a host that answers after a channel round trip.
+#include "core/desktop/system_resume_detector.h"
 #include "core/desktop/window_manager_service.h"
 #include "in_memory_preferences_store.h"
 #include "presentation/blocs/app_window_cubit.h"
@@ -284,6 +285,65 @@ TEST_F(WindowServiceTest, HidingWithoutATrayMinimisesSoTheWindowStaysReachable) 
   service.setTrayAvailable([] { return true; });
   service.hideWindow();
   EXPECT_FALSE(window.visible);
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+// Suspension is a wall clock that jumped while no timer fired: the next
+// two-second tick sees the whole gap.
+TEST(SystemResumeDetectorTest, ATickTwentySecondsLateReportsOnceAndOnlyThen) {
+  struct Case {
+    std::chrono::milliseconds jump;
+    int reports;
+  };
+  for (const Case& c : {Case{0ms, 0}, Case{17900ms, 0}, Case{18000ms, 1}, Case{600s, 1}}) {
+    testing::VirtualClock clock;
+    int reports = 0;
+    SystemResumeDetector detector(
+        [&]() -> QCoro::Task<> {
+          ++reports;
+          co_return;
+        },
+        clock, clock);
+    detector.start();
+    detector.start();  // a second start adds no second timer
+    clock.advance(4s);
+    clock.jumpWallClock(c.jump);
+    clock.advance(2s);
+    clock.advance(10s);
+    EXPECT_EQ(reports, c.reports) << c.jump.count() << " ms";
+  }
+}
+
+TEST(SystemResumeDetectorTest, TheFirstTickAndATickDuringAReportReportNothing) {
+  testing::VirtualClock clock;
+  int reports = 0;
+  // The resume action takes 30 s (the window service waits on the host).
+  SystemResumeDetector detector(
+      [&]() -> QCoro::Task<> {
+        ++reports;
+        co_await clock.delay(30s);
+      },
+      clock, clock);
+  detector.start();
+  clock.jumpWallClock(60s);
+  clock.advance(2s);
+  EXPECT_EQ(reports, 0) << "the first tick has nothing to be late against";
+  clock.advance(2s);
+  clock.jumpWallClock(25s);
+  clock.advance(2s);
+  EXPECT_EQ(reports, 1);
+  clock.jumpWallClock(25s);
+  clock.advance(2s);
+  EXPECT_EQ(reports, 1) << "a report still running takes no second one";
+  clock.advance(40s);
+  clock.jumpWallClock(25s);
+  clock.advance(2s);
+  EXPECT_EQ(reports, 2);
 }
 
 }  // namespace
