@@ -145,7 +145,11 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
     qCInfo(lcStartup) << "signal" << number << "received: quitting";
     runDetached(quit(), lcStartup(), QStringLiteral("quit"));
   });
-  registry.get<WindowManagerService>().setTrayAvailable([] { return DesktopShell::trayAvailable(); });
+  auto& windowService = registry.get<WindowManagerService>();
+  windowService.setTrayAvailable([] { return DesktopShell::trayAvailable(); });
+  // The user dragging the floating strip: it settles and snaps once still.
+  connect(&window_, &QWindow::xChanged, &windowService, &WindowManagerService::onWindowMoved);
+  connect(&window_, &QWindow::yChanged, &windowService, &WindowManagerService::onWindowMoved);
   // Closing the window hides it to the tray (or minimises it when there is
   // no tray); only the tray's "Quit" ends the program.
   window_.installEventFilter(this);

@@ -48,6 +48,27 @@ bool expect(bool ok, const char* what) {
   return ok;
 }
 
+// The mini tracker while working and on a break, then back to the main
+// window. Expects a running shift and the compact main window.
+void floatingStrip(AppRig& app) {
+  auto& ui = app.ui;
+  ui.click("titleBarMinimize");
+  expect(UiDriver::waitFor([&] { return ui.shown("floatingTrackerShell") && app.windowSize() == QSize(240, 48); }),
+         "the floating strip");
+  UiDriver::wait(1100);
+  shoot(app, "floating_working");
+  ui.click("floatingToggle");
+  expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("paused").toBool(); }, 10000),
+         "a break from the strip");
+  shoot(app, "floating_break");
+  ui.click("floatingToggle");
+  expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("running").toBool(); }, 10000),
+         "back at work from the strip");
+  ui.click("floatingExpand");
+  expect(UiDriver::waitFor([&] { return ui.shown("attendancePanel") && app.windowSize() == QSize(500, 392); }),
+         "the main window again");
+}
+
 void signedOutScreens(StandinProcess& standin) {
   AppRig app(standin, {});
   auto& ui = app.ui;
@@ -256,6 +277,7 @@ void signedInScreens(StandinProcess& standin) {
   shoot(app, "attendance_break");
   ui.click("breakButton");
   expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "back at work");
+  floatingStrip(app);
   ui.click("clockOutButton");
   expect(UiDriver::waitFor([&] { return ui.shown("attendanceConfirmDialog"); }), "clock-out confirmation");
   shoot(app, "attendance_clock_out_confirm");

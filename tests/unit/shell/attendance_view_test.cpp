@@ -1,6 +1,9 @@
 // The attendance screen's figures: layout metrics, rings and the reason
 // dialog's form.
 #include "presentation/attendance_view.h"
+#include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/timer_bloc.h"
+#include "presentation/floating_tracker_view.h"
 #include "presentation/idle_prompt_view.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +120,64 @@ TEST(IdlePromptTextTest, SystemIdleTimeAsAnActivityDuration) {
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(activityDurationText(std::chrono::seconds(seconds)), text) << seconds;
   }
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+TEST(FloatingTrackerFiguresTest, TheStripFollowsTheAttendanceStatusAndTheTimerWithoutOne) {
+  TimerState timer;
+  timer.chronometerText = QStringLiteral("00:12:05");
+  timer.taskTitleText = QStringLiteral("Design review");
+  struct Case {
+    std::optional<AttendanceStatus> status;
+    bool clockInLoading;
+    bool idlePrompt;
+    const char* time;
+    const char* label;
+    bool running, paused, canToggle, busy;
+  };
+  const std::vector<Case> cases = {
+      {AttendanceStatus::working, false, false, "01:02:03", "Working", true, false, true, false},
+      {AttendanceStatus::inBreak, false, false, "01:02:03", "On break", false, true, true, false},
+      {AttendanceStatus::idle, false, false, "00:12:05", "Clock in", false, false, true, false},
+      {AttendanceStatus::clockedOut, false, false, "00:12:05", "Clock in", false, false, true, false},
+      {AttendanceStatus::clockedOut, true, false, "00:12:05", "Clock in", false, false, false, true},
+      {AttendanceStatus::working, false, true, "01:02:03", "Working", true, false, false, false},
+      // No attendance record: the timer's own figures.
+      {std::nullopt, false, false, "00:12:05", "Design review", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    AttendanceState attendance;
+    if (c.status) {
+      AttendanceRecord record;
+      record.status = *c.status;
+      attendance.model = AttendanceHomeModel{};
+      attendance.model->attendance = record;
+    }
+    attendance.workTime = std::chrono::seconds(3723);
+    attendance.isClockInLoading = c.clockInLoading;
+    timer.showIdleDialog = c.idlePrompt;
+    const FloatingTrackerFigures f = floatingTrackerFigures(attendance, timer);
+    const std::string row = std::string(c.label) + (c.clockInLoading ? " loading" : "") + (c.idlePrompt ? " idle" : "");
+    EXPECT_EQ(f.chronometerText, c.time) << row;
+    EXPECT_EQ(f.statusLabel, c.label) << row;
+    EXPECT_EQ(f.running, c.running) << row;
+    EXPECT_EQ(f.paused, c.paused) << row;
+    EXPECT_EQ(f.canToggle, c.canToggle) << row;
+    EXPECT_EQ(f.busy, c.busy) << row;
+  }
+
+  // A paused tracking session without attendance data.
+  TimerState paused;
+  paused.session = TrackingSession{};
+  paused.session->status = SessionStatus::paused;
+  const FloatingTrackerFigures f = floatingTrackerFigures(AttendanceState{}, paused);
+  EXPECT_TRUE(f.paused);
+  EXPECT_FALSE(f.running);
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ QtObject {
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.32)
     readonly property color promptScrim: Qt.rgba(0, 0, 0, 0.35)
     readonly property color floatingBackground: "#121620"
+    readonly property color floatingText: "#F3F4F6"
+    readonly property color floatingTextDim: Qt.rgba(1, 1, 1, 0.5)
+    readonly property color floatingEdge: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color floatingButton: Qt.rgba(1, 1, 1, 0.08)
+    readonly property color floatingButtonHover: Qt.rgba(1, 1, 1, 0.18)
+    readonly property color floatingButtonStrong: Qt.rgba(0, 0x83 / 255, 0x7E / 255, 0.9)
 
     // The working day: status pills and dots, rings, stat values
     readonly property color dayPage: "#F5F5F5"
