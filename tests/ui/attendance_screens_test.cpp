@@ -9,6 +9,8 @@
 #include "presentation/blocs/timer_bloc.h"
 #include "standin_suite.h"
 
+#include <QColor>
+
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -315,6 +317,51 @@ TEST_F(AttendanceScreensTest, TheIdlePromptAsksThenTurnsToIdleModeAndAKeyOrWorki
   ASSERT_TRUE(UiDriver::waitFor([&] { return !ui().exists("idlePromptDialog"); }));
   EXPECT_TRUE(UiDriver::waitFor([&] { return !timer->state().showIdleDialog; }));
   EXPECT_EQ(chip(), "Clocked in");
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+// The floating strip runs the day with its one button.
+TEST_F(AttendanceScreensTest, TheStripClocksInTakesABreakAndEndsItWithOneButton) {
+  open();
+  QObject* tracker = nullptr;
+  ui().click("titleBarMinimize");
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui().shown("floatingTrackerShell") && app->windowSize() == QSize(240, 48); }, 10000));
+  tracker = ui().find("floatingTracker");
+  ASSERT_NE(tracker, nullptr);
+  const auto label = [&] { return tracker->property("statusLabel").toString(); };
+  EXPECT_EQ(label(), "Clock in");
+
+  // Answers come late, as over a real network.
+  standin->control({{"delay_ms", 400}});
+  const int before = requests("POST", "attendance/clock-in");
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  EXPECT_TRUE(tracker->property("busy").toBool());
+  EXPECT_FALSE(tracker->property("canToggle").toBool());
+  ui().click("floatingToggle");  // a second press while the first is on its way
+  ASSERT_TRUE(UiDriver::waitFor([&] { return label() == "Working"; }, 10000));
+  EXPECT_EQ(requests("POST", "attendance/clock-in") - before, 1) << "one clock-in for two presses";
+  EXPECT_TRUE(tracker->property("running").toBool());
+  EXPECT_EQ(ui().find("floatingAccent")->property("color").value<QColor>(), QColor("#16A34A"));
+
+  ASSERT_TRUE(UiDriver::waitFor([&] { return tracker->property("canToggle").toBool(); }, 10000));
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return label() == "On break"; }, 10000));
+  EXPECT_TRUE(tracker->property("paused").toBool());
+  EXPECT_EQ(app->windowSize(), QSize(240, 48)) << "the strip stays";
+  ASSERT_TRUE(UiDriver::waitFor([&] { return tracker->property("canToggle").toBool(); }, 10000));
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return label() == "Working"; }, 10000));
+  standin->control({{"delay_ms", 0}});
+
+  ASSERT_TRUE(ui().click("floatingExpand"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel") && chip() == "Clocked in"; }, 10000));
+  EXPECT_EQ(app->windowSize(), QSize(500, 392));
 }
 
 }  // namespace
