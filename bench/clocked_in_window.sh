@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Signs in and clocks in through the real window with xdotool, then leaves
-# the main window visible with nothing else happening and reports how many
-# frames it draws per second and the process's CPU and memory meanwhile.
-# The target is one redraw a second (the running clock), not an animation.
-# Usage: scripts/with-xvfb.sh bench/clocked_in_window.sh [build-dir] [seconds]
+# the program alone in one of three ways — the main window visible
+# ("window"), minimised to the floating mini tracker ("mini"), or hidden in
+# the tray of a real tray panel ("tray") — and reports how many frames it
+# draws per second and the process's CPU and memory meanwhile. The target
+# is one redraw a second (the running clock) while a clock is on view, none
+# in the tray.
+# Usage: scripts/with-xvfb.sh bench/clocked_in_window.sh [build-dir] [seconds] [window|mini|tray]
 set -euo pipefail
 build_dir=${1:-build}
 seconds=${2:-60}
+mode=${3:-window}
+if [ "$mode" = tray ]; then
+  trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 --SetDockType true \
+    --transparent false >/dev/null 2>&1 &
+  sleep 1
+fi
 # shellcheck source=bench/lib/session.sh
 source "$(dirname "$0")/lib/session.sh"
 
@@ -25,6 +34,25 @@ grep -q "clock-in -> 200" "$home/standin.log" || { echo "the clock-in never reac
 # The pointer leaves the window, so no hover state is left to draw.
 xdotool mousemove 0 0
 sleep 5  # the clock-in's reload and the tracking start settle
+case $mode in
+  mini)
+    # The title bar's "Minimize": design point (432, 15).
+    read -r x y w _ <<<"$(geometry)"
+    s=$(awk -v w="$w" 'BEGIN {print w / 500}')
+    xdotool mousemove "$(awk -v x="$x" -v s="$s" 'BEGIN {printf "%d", x + 432 * s}')" \
+      "$(awk -v y="$y" -v s="$s" 'BEGIN {printf "%d", y + 15 * s}')" click 1
+    wait_size 240 48
+    xdotool mousemove 0 0
+    ;;
+  tray)
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --name '^Corvantix Tracker$' >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    ;;
+esac
+sleep 3
 
 ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
 hz=$(getconf CLK_TCK)
@@ -34,6 +62,11 @@ sleep "$seconds"
 after=$(ticks)
 frames=$(tail -n +"$((marker + 1))" "$home/app.log" | grep -c '^frame-ms' || true)
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
-awk -v f="$frames" -v s="$seconds" -v t=$((after - before)) -v hz="$hz" -v rss="$rss_kb" 'BEGIN {
-  printf "clocked in, main window visible, %d s: %d frames (%.2f per second), CPU %.2f %% of a core, RSS %d MiB\n",
-    s, f, f / s, 100 * t / hz / s, rss / 1024 }'
+case $mode in
+  mini) shown="the mini tracker shown" ;;
+  tray) shown="hidden in the tray" ;;
+  *) shown="main window visible" ;;
+esac
+awk -v m="$shown" -v f="$frames" -v s="$seconds" -v t=$((after - before)) -v hz="$hz" -v rss="$rss_kb" 'BEGIN {
+  printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.2f %% of a core, RSS %d MiB\n",
+    m, s, f, f / s, 100 * t / hz / s, rss / 1024 }'
