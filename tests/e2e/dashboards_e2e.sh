@@ -87,13 +87,7 @@ xdotool key Escape
 sleep 0.5
 grab shots_after
 
-# SIGTERM (a session ending) quits in order, as the tray's "Quit" does.
-kill -TERM "$app_pid"
-wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
-app_pid=""
-kill "$standin_pid"
-wait "$standin_pid" 2>/dev/null || true
-standin_pid=""
+quit_and_stop_standin
 
 read -r tracked active keyboard mouse <<<"$(sqlite3 -separator ' ' "$home/standin.db" \
   'SELECT SUM(tracked), SUM(active), SUM(keyboard), SUM(mouse) FROM batches')"

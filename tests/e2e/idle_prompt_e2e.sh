@@ -47,16 +47,8 @@ wait_for 10 logged 'back from idle mode: working' || fail "a key press did not e
 away_for=$((SECONDS - away_at))
 echo "idle mode lasted about $away_for s"
 
-# SIGTERM (a session ending) quits in order, as the tray's "Quit" does; the
-# last stretch goes out as a batch.
-kill -TERM "$app_pid"
-wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
-app_pid=""
-
-# The stand-in keeps its database to itself while it runs.
-kill "$standin_pid"
-wait "$standin_pid" 2>/dev/null || true
-standin_pid=""
+# Quitting sends the last stretch as a batch.
+quit_and_stop_standin
 read -r active idle batches <<<"$(sqlite3 -separator ' ' "$home/standin.db" \
   'SELECT COALESCE(SUM(active), 0), COALESCE(SUM(idle), 0), COUNT(*) FROM batches')"
 echo "the stand-in holds $batches batches: $active active and $idle idle seconds"

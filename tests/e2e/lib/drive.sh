@@ -37,6 +37,17 @@ start_program() {
   window=""
   wait_for 20 find_window || fail "no window"
 }
+# SIGTERM (a session ending) quits in order, as the tray's "Quit" does: the
+# last stretch goes out as a batch. Then the stand-in stops, which keeps its
+# database to itself while it runs, so that the test can read it.
+quit_and_stop_standin() {
+  kill -TERM "$app_pid"
+  wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
+  app_pid=""
+  kill "$standin_pid"
+  wait "$standin_pid" 2>/dev/null || true
+  standin_pid=""
+}
 find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
 geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
 size_is() { [ "$(geometry)" = "$1 $2" ]; }
