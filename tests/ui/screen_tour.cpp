@@ -5,11 +5,14 @@
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
+#include "presentation/desktop_shell.h"
 #include "standin_screenshots.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -371,16 +374,42 @@ void startupFailureScreen() {
   std::printf("%s\n", qPrintable(path));
 }
 
+// The tray's menu with its "Mini tracker" submenu open, as a primary click
+// on the icon shows it (the menu windows drawn on their own).
+void trayMenu() {
+  DesktopShell shell({[] {}, [] {}, [](MiniTrackerMode) {}});
+  shell.initializeTray();
+  QMenu* menu = shell.menu();
+  menu->popup(QPoint(0, 0));
+  QMenu* mini = menu->actions().value(2) ? menu->actions().value(2)->menu() : nullptr;
+  if (!expect(mini != nullptr, "the Mini tracker submenu")) return;
+  menu->setActiveAction(menu->actions().value(2));
+  mini->popup(QPoint(menu->width(), 0));
+  UiDriver::wait(300);
+  QImage image(menu->width() + mini->width(), std::max(menu->height(), mini->height()), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.drawPixmap(0, 0, menu->grab());
+  painter.drawPixmap(menu->width(), 0, mini->grab());
+  painter.end();
+  const QString path = QDir(g_dir).filePath(QStringLiteral("tray_menu.png"));
+  if (!image.save(path)) ++g_failures;
+  std::printf("%s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+  mini->hide();
+  menu->hide();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
   QDir().mkpath(g_dir);
   StandinProcess standin;
   signedOutScreens(standin);
   signedInScreens(standin);
   startupFailureScreen();
+  trayMenu();
   return g_failures == 0 ? 0 : 1;
 }
