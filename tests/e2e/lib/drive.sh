@@ -30,8 +30,15 @@ standin_count() { grep -c "$1" "$home/standin.log" || true; }
 
 # Starts the stand-in on the build's default port, then the program; sets
 # $app_pid and, once it shows, $window.
+standin_listens() { (exec 3<>/dev/tcp/127.0.0.1/47820) 2>/dev/null; }
 start_program() {
   start_standin "$standin"
+  # The stand-in seeds its database first; on a busy machine that can take
+  # longer than the program takes to show its window.
+  if ! wait_for 30 standin_listens; then
+    tail -n 20 "$home/standin.log" >&2 || true
+    fail "the stand-in is not listening on port 47820"
+  fi
   "$app" >"$home/app.log" 2>&1 &
   app_pid=$!
   window=""
