@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <utility>
+
 namespace corvantix {
 
 DesktopShell::DesktopShell(DesktopShellActions actions, QObject* parent)
@@ -53,15 +55,14 @@ void DesktopShell::buildMenu() {
   QMenu* mini = menu_->addMenu(QStringLiteral("Mini tracker"));
   hiddenWhenMinimized_ = mini->addAction(QStringLiteral("Hidden when minimized"));
   visibleWhenMinimized_ = mini->addAction(QStringLiteral("Visible when minimized"));
-  for (QAction* action : {hiddenWhenMinimized_.data(), visibleWhenMinimized_.data()}) action->setCheckable(true);
-  connect(hiddenWhenMinimized_, &QAction::triggered, this, [this] {
-    updateChecks();  // until the settings answer, the box shows the mode in force
-    actions_.modeSelected(MiniTrackerMode::hidden);
-  });
-  connect(visibleWhenMinimized_, &QAction::triggered, this, [this] {
-    updateChecks();
-    actions_.modeSelected(MiniTrackerMode::visible);
-  });
+  for (auto [action, mode] : {std::pair{hiddenWhenMinimized_.data(), MiniTrackerMode::hidden},
+                              std::pair{visibleWhenMinimized_.data(), MiniTrackerMode::visible}}) {
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, mode] {
+      updateChecks();  // until the settings answer, the box shows the mode in force
+      actions_.modeSelected(mode);
+    });
+  }
   menu_->addSeparator();
   connect(menu_->addAction(QStringLiteral("Quit")), &QAction::triggered, this, [this] { actions_.quit(); });
   updateChecks();

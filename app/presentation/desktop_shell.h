@@ -43,8 +43,6 @@ class DesktopShell : public QObject {
   [[nodiscard]] static bool trayAvailable();
 
   [[nodiscard]] QMenu* menu() const { return menu_.get(); }
-  [[nodiscard]] QSystemTrayIcon* trayIcon() const { return tray_.data(); }
-  [[nodiscard]] MiniTrackerMode miniTrackerMode() const { return mode_; }
 
  private:
   void buildMenu();
