@@ -6,6 +6,7 @@
 #include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
 #include "presentation/desktop_network_image.h"
+#include "presentation/shell_controllers.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -139,7 +140,9 @@ QString attendanceStatusName(std::optional<AttendanceStatus> status) {
 
 AttendanceScreenController::AttendanceScreenController(QObject* parent) : QObject(parent) {}
 
-AttendanceScreenController::~AttendanceScreenController() = default;
+AttendanceScreenController::~AttendanceScreenController() {
+  if (handOverGate_) handOverGate_->cancel();
+}
 
 void AttendanceScreenController::componentComplete() {
   scope_ = AppScope::of(this);
@@ -151,6 +154,14 @@ void AttendanceScreenController::componentComplete() {
   lastError_ = state().errorMessage;
   connect(bloc(), &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
   emit viewChanged();
+  if (scope_->appWindow()->state().pendingAction == AppWindowPendingAction::showAttendanceDialog) {
+    // After the first frame: the window is still growing from the strip.
+    handOverGate_ = makeFrameGate(*scope_);
+    handOverGate_->schedule([this] {
+      scope_->appWindow()->clearPendingAction();
+      presentDialogAndMessage();
+    });
+  }
 }
 
 const AttendanceState& AttendanceScreenController::state() const {
@@ -165,9 +176,13 @@ void AttendanceScreenController::onState() {
   lastError_ = s.errorMessage;
   if (gate_.pass()) emit viewChanged();
   if (!dialogChanged && !errorChanged) return;
+  presentDialogAndMessage();
+}
+
+void AttendanceScreenController::presentDialogAndMessage() {
+  const AttendanceState& s = state();
   if (s.errorMessage) {
-    emit messageRequested(s.isConnectivityError ? QStringLiteral("You're offline. Check your connection and try again.")
-                                                : *s.errorMessage);
+    emit messageRequested(s.errorMessageForUser());
   }
   dismissAllAppDialogs();
   if (s.dialog != AttendanceDialogType::none) {

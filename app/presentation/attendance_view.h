@@ -6,9 +6,11 @@
 #include <QTime>
 #include <QVariant>
 
+#include "core/util/one_shot_frame_gate.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/hidden_view_gate.h"
 
+#include <memory>
 #include <optional>
 
 namespace corvantix {
@@ -194,6 +196,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
  private:
   [[nodiscard]] const AttendanceState& state() const;
   void onState();
+  // The state's message in the message bar and its dialog, if any.
+  void presentDialogAndMessage();
   QCoro::Task<> openDialog(AttendanceDialogType dialog);
   // The attendance state machine; none outside an application scope.
   [[nodiscard]] AttendanceBloc* bloc() const;
@@ -203,6 +207,7 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
   HiddenViewGate gate_;
+  std::unique_ptr<OneShotFrameGate> handOverGate_;
   int dialogsOpen_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
 
 namespace corvantix {
 
@@ -54,9 +55,42 @@ void FloatingTrackerController::componentComplete() {
     qCWarning(lcState) << "floating tracker without an application scope";
     return;
   }
-  connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &FloatingTrackerController::update);
+  lastDialog_ = scope_->attendance()->state().dialog;
+  lastError_ = scope_->attendance()->state().errorMessage;
+  connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &FloatingTrackerController::onAttendance);
   connect(scope_->timer(), &StateMachineBase::stateChanged, this, &FloatingTrackerController::update);
   update();
+}
+
+void FloatingTrackerController::onAttendance() {
+  update();
+  const AttendanceState& s = scope_->attendance()->state();
+  const bool dialogChanged = s.dialog != lastDialog_;
+  const bool errorChanged = s.errorMessage != lastError_;
+  lastDialog_ = s.dialog;
+  lastError_ = s.errorMessage;
+  if (errorChanged && s.errorMessage) showMessage(s.errorMessageForUser());
+  // A dialog does not fit the strip: the main window comes back and shows
+  // it. A failure alone leaves the strip as it is.
+  if (dialogChanged && s.dialog != AttendanceDialogType::none) {
+    runDetached(scope_->appWindow()->restoreDashboardForAttendanceDialog(), lcWindow(),
+                QStringLiteral("attendance dialog from the mini tracker"));
+  }
+}
+
+void FloatingTrackerController::showMessage(const QString& text) {
+  if (messageTimer_ == nullptr) {
+    messageTimer_ = new QTimer(this);
+    messageTimer_->setSingleShot(true);
+    messageTimer_->setInterval(kMessageDuration);
+    connect(messageTimer_, &QTimer::timeout, this, [this] {
+      message_.clear();
+      emit messageChanged();
+    });
+  }
+  message_ = text;
+  emit messageChanged();
+  messageTimer_->start();
 }
 
 void FloatingTrackerController::update() {

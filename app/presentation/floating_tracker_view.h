@@ -6,14 +6,18 @@
 #include <QQmlParserStatus>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QMenu;
+class QTimer;
 
 namespace corvantix {
 
 class AppScope;
 struct AttendanceState;
+enum class AttendanceDialogType;
 struct TimerState;
 
 // What the floating strip shows, read from the attendance and timer state.
@@ -40,8 +44,12 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool paused READ paused NOTIFY changed)
   Q_PROPERTY(bool canToggle READ canToggle NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  // An attendance failure, shown over the time for a few seconds.
+  Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
  public:
+  static constexpr std::chrono::milliseconds kMessageDuration{6000};
+
   explicit FloatingTrackerController(QObject* parent = nullptr);
   ~FloatingTrackerController() override;
   void classBegin() override {}
@@ -53,6 +61,7 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   [[nodiscard]] bool paused() const { return figures_.paused; }
   [[nodiscard]] bool canToggle() const { return figures_.canToggle; }
   [[nodiscard]] bool busy() const { return figures_.busy; }
+  [[nodiscard]] QString message() const { return message_; }
 
   // Clocked out: clock in (or, for a user who may start an unscheduled
   // shift, hand that to the main window); in a shift: start or end the
@@ -66,12 +75,19 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
 
  signals:
   void changed();
+  void messageChanged();
 
  private:
   void update();
+  void onAttendance();
+  void showMessage(const QString& text);
 
   AppScope* scope_ = nullptr;
   FloatingTrackerFigures figures_;
+  AttendanceDialogType lastDialog_{};
+  std::optional<QString> lastError_;
+  QString message_;
+  QTimer* messageTimer_ = nullptr;
   std::unique_ptr<QMenu> menu_;
 };
 

@@ -124,8 +124,10 @@ void AppRootShellController::onWindowState() {
   const bool modeChanged = previous.mode != current.mode;
   const bool unscheduled = current.pendingAction == AppWindowPendingAction::startUnscheduledShift;
   const bool newlyPending = unscheduled && previous.pendingAction != current.pendingAction;
+  // The attendance screen takes over the dialog the strip could not show.
+  const bool dialogHandedOver = current.pendingAction == AppWindowPendingAction::showAttendanceDialog;
   const TimerState& timer = scope_->timer()->state();
-  if (modeChanged && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
+  if (modeChanged && !dialogHandedOver && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
     dismissAllAppDialogs();
     if (!unscheduled) scope_->attendance()->add(AttendanceDialogDismissed{});
   }
@@ -216,7 +218,11 @@ void HomeShellController::componentComplete() {
     return;
   }
   scope_->activity()->add(ActivityLoadRequested{});
-  scope_->attendance()->add(AttendanceStarted{});
+  // Coming back from the strip to show its dialog: the attendance state is
+  // live and holds that dialog, which a fresh start would drop.
+  if (scope_->appWindow()->state().pendingAction != AppWindowPendingAction::showAttendanceDialog) {
+    scope_->attendance()->add(AttendanceStarted{});
+  }
   // The live counters run from the first signed-in screen on.
   scope_->activityCounter();
   version_ = scope_->applicationVersion();

@@ -22,9 +22,12 @@ start_panel() {
   panel_pid=$!
 }
 stop_panel() {
-  kill "$panel_pid"
+  [ -n "$panel_pid" ] || return 0
+  kill "$panel_pid" 2>/dev/null || true
   wait "$panel_pid" 2>/dev/null || true
+  panel_pid=""
 }
+trap 'stop_panel; cleanup' EXIT
 # The icon's window inside the panel, and the centre of it on the screen.
 icon_x="" icon_y="" icon_window=""
 find_icon() {
@@ -43,10 +46,20 @@ menu_open() {
   xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx -e "$window" -e "$icon_window" | grep -q .
 }
 main_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$window"; }
+# A primary click on the icon opens the menu. One run on a fresh machine
+# saw a click after the wake-up check open nothing (why is not known yet,
+# and the same steps passed on every run here); a user would click again,
+# and so does this, once, saying so in the output.
+open_menu() {
+  click_icon 1
+  wait_for 4 menu_open && return 0
+  echo "the menu did not open on the first click; clicking again"
+  click_icon 1
+  wait_for 4 menu_open || fail "a primary click on the icon did not open the menu"
+}
 # Picks an entry of the tray menu with the keyboard, as a user can.
 menu_keys() {
-  click_icon 1
-  wait_for 5 menu_open || fail "a primary click on the icon did not open the menu"
+  open_menu
   sleep 0.3
   xdotool key --delay 150 "$@"
 }
@@ -63,8 +76,7 @@ wait_for 15 find_icon || fail "no icon in the tray"
 echo "the icon is in the tray at ($icon_x, $icon_y)"
 
 # A primary click opens the menu; Escape closes it.
-click_icon 1
-wait_for 5 menu_open || fail "a primary click on the icon did not open the menu"
+open_menu
 grab_screen tray_menu
 xdotool key Escape
 menu_closed() { ! menu_open; }

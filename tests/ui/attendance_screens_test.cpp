@@ -5,6 +5,7 @@
 #include "data/datasources/local/activity_batch_dao.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "presentation/app_navigator.h"
+#include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/timer_bloc.h"
 #include "standin_suite.h"
@@ -362,6 +363,48 @@ TEST_F(AttendanceScreensTest, TheStripClocksInTakesABreakAndEndsItWithOneButton)
   ASSERT_TRUE(ui().click("floatingExpand"));
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel") && chip() == "Clocked in"; }, 10000));
   EXPECT_EQ(app->windowSize(), QSize(500, 392));
+}
+
+// What the strip cannot hold goes to the main window: a dialog the day
+// asks for brings the window back showing it. A failure alone is shown on
+// the strip, which stays.
+TEST_F(AttendanceScreensTest, TheStripHandsItsDialogsToTheMainWindowAndShowsFailuresItself) {
+  open();
+  const auto strip = [&] {
+    ui().click("titleBarMinimize");
+    return UiDriver::waitFor([&] { return ui().shown("floatingTrackerShell") && app->windowSize() == QSize(240, 48); },
+                             10000);
+  };
+  ASSERT_TRUE(strip());
+  const int homeReadsBefore = requests("GET", "home");
+
+  // The first clock-in is refused late as a job the user may not be
+  // qualified for.
+  standin->control({{"delay_ms", 300}, {"fail_next", 1}, {"fail_status", 403}, {"fail_path", "attendance/clock-in"}});
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui().shown("attendanceConfirmDialog") && app->windowSize() == QSize(500, 392); }, 10000))
+      << "dialog " << static_cast<int>(app->scope->attendance()->state().dialog) << ", window "
+      << app->windowSize().width() << "x" << app->windowSize().height();
+  EXPECT_EQ(ui().text("confirmText"), "You may not be qualified for this job. Do you want to proceed?");
+  EXPECT_EQ(app->scope->appWindow()->state().pendingAction, AppWindowPendingAction::none);
+  EXPECT_EQ(requests("GET", "home"), homeReadsBefore) << "the hand-over kept the day as it was";
+  ui().click("confirmAccept");
+  ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000));
+
+  // A break that fails: the message over the time, the strip kept.
+  ASSERT_TRUE(strip());
+  QObject* tracker = ui().find("floatingTracker");
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return tracker->property("canToggle").toBool(); }, 10000));
+  standin->control({{"fail_next", 1}, {"fail_status", 500}, {"fail_path", "attendance/break"}});
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("floatingMessage"); }, 10000));
+  EXPECT_FALSE(tracker->property("message").toString().isEmpty());
+  EXPECT_EQ(tracker->property("statusLabel").toString(), "Working");
+  EXPECT_EQ(app->windowSize(), QSize(240, 48));
+  EXPECT_FALSE(ui().exists("attendanceConfirmDialog"));
+  standin->control({{"delay_ms", 0}, {"fail_path", ""}});
 }
 
 }  // namespace

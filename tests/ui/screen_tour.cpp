@@ -51,9 +51,9 @@ bool expect(bool ok, const char* what) {
   return ok;
 }
 
-// The mini tracker while working and on a break, then back to the main
-// window. Expects a running shift and the compact main window.
-void floatingStrip(AppRig& app) {
+// The mini tracker while working, on a break and with a failed request,
+// then back to the main window. Expects a running shift and the compact main window.
+void floatingStrip(AppRig& app, StandinProcess& standin) {
   auto& ui = app.ui;
   ui.click("titleBarMinimize");
   expect(UiDriver::waitFor([&] { return ui.shown("floatingTrackerShell") && app.windowSize() == QSize(240, 48); }),
@@ -64,6 +64,18 @@ void floatingStrip(AppRig& app) {
   expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("paused").toBool(); }, 10000),
          "a break from the strip");
   shoot(app, "floating_break");
+  expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("canToggle").toBool(); }, 10000),
+         "the break taken");
+  standin.control({{"fail_next", 1},
+                   {"fail_status", 500},
+                   {"fail_path", "attendance/break"},
+                   {"fail_body", R"({"message": "The break could not be saved. Try again."})"}});
+  ui.click("floatingToggle");
+  expect(UiDriver::waitFor([&] { return ui.shown("floatingMessage"); }, 10000), "a failure shown on the strip");
+  shoot(app, "floating_failure");
+  standin.control({{"fail_path", ""}});
+  expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("canToggle").toBool(); }, 10000),
+         "the strip usable after the failure");
   ui.click("floatingToggle");
   expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("running").toBool(); }, 10000),
          "back at work from the strip");
@@ -280,7 +292,7 @@ void signedInScreens(StandinProcess& standin) {
   shoot(app, "attendance_break");
   ui.click("breakButton");
   expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "back at work");
-  floatingStrip(app);
+  floatingStrip(app, standin);
   ui.click("clockOutButton");
   expect(UiDriver::waitFor([&] { return ui.shown("attendanceConfirmDialog"); }), "clock-out confirmation");
   shoot(app, "attendance_clock_out_confirm");

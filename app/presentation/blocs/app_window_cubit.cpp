@@ -51,11 +51,19 @@ QCoro::Task<> AppWindowCubit::restoreDashboard() {
 }
 
 QCoro::Task<> AppWindowCubit::restoreDashboardForUnscheduledShift() {
+  return restoreDashboardFor(AppWindowPendingAction::startUnscheduledShift);
+}
+
+QCoro::Task<> AppWindowCubit::restoreDashboardForAttendanceDialog() {
+  return restoreDashboardFor(AppWindowPendingAction::showAttendanceDialog);
+}
+
+QCoro::Task<> AppWindowCubit::restoreDashboardFor(AppWindowPendingAction action) {
   if (state().isFloating()) {
     co_await service_.restoreDashboard();
-    emitState(state().copyWith(AppWindowMode::dashboard, AppWindowPendingAction::startUnscheduledShift));
+    emitState(state().copyWith(AppWindowMode::dashboard, action));
   } else {
-    emitState(state().copyWith(std::nullopt, AppWindowPendingAction::startUnscheduledShift));
+    emitState(state().copyWith(std::nullopt, action));
     co_await service_.showAndFocusDashboard();
   }
 }

@@ -42,6 +42,10 @@ std::optional<AttendanceStatus> AttendanceState::status() const {
   return model->attendance->status;
 }
 
+QString AttendanceState::errorMessageForUser() const {
+  return isConnectivityError ? QStringLiteral("You're offline. Check your connection and try again.") : errorText();
+}
+
 AttendanceState::Duration AttendanceState::displayBreakTime() const {
   return status() == AttendanceStatus::inBreak ? totalBreakTime + breakTime : totalBreakTime;
 }

@@ -90,6 +90,8 @@ struct AttendanceState {
   [[nodiscard]] qint64 workSeconds() const { return workTime.count(); }
   [[nodiscard]] qint64 displayBreakSeconds() const { return displayBreakTime().count(); }
   [[nodiscard]] QString errorText() const { return errorMessage.value_or(QString()); }
+  // The error as the user reads it: a lost connection in plain words.
+  [[nodiscard]] QString errorMessageForUser() const;
   void clearLoading() {
     isLoading = isClockInLoading = isClockOutLoading = isBreakLoading = isStartUnscheduledShiftLoading = false;
   }

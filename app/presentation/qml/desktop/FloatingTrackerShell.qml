@@ -72,6 +72,31 @@ Rectangle {
                 cursorShape: Qt.SizeAllCursor
                 onPressed: Window.window.startSystemMove()
             }
+            // A failed request, for a few seconds, over the time.
+            Rectangle {
+                objectName: "floatingMessage"
+                anchors.fill: parent
+                anchors.topMargin: 5
+                anchors.bottomMargin: 5
+                visible: tracker.message !== ""
+                radius: 6
+                color: Theme.messageBar
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: tracker.message
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 4
+                    verticalAlignment: Text.AlignVCenter
+                    text: tracker.message
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.pixelSize: 11
+                    lineHeight: 0.95
+                    color: Theme.floatingText
+                }
+            }
         }
 
         StripButton {
