@@ -93,6 +93,15 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     return result.success(true);  // no such permission exists on X11
   }
   if (m == "openScreenRecordingSettings" || m == "openAccessibilitySettings") return result.success();
+  if (m == "getDesktopCapabilities") {
+    const linux_x11::DesktopCapabilities found = desktop_ ? desktop_->capabilities() : linux_x11::DesktopCapabilities{};
+    EncodableMap map;
+    map.emplace("activeWindow", found.activeWindow);
+    map.emplace("inputCounting", found.inputCounting);
+    map.emplace("idleTime", found.idleTime);
+    map.emplace("screenCapture", found.screenCapture);
+    return result.success(map);
+  }
   if (m == "resetPermissions") {
     NoToolRunner runner;
     return result.success(resetPrivacyPermissions(std::nullopt, runner));  // no application identifier here

@@ -1,5 +1,6 @@
 #include "presentation/app_scope.h"
 
+#include "core/desktop/permission_onboarding.h"
 #include "core/di/service_registry.h"
 #include "core/network/connectivity.h"
 #include "core/network/network_status_reporter.h"
@@ -66,6 +67,8 @@ AttendanceBloc* AppScope::attendance() { return &registry_.get<AttendanceBloc>()
 SettingsCubit* AppScope::settings() { return &registry_.get<SettingsCubit>(); }
 AppNavigator* AppScope::navigator() { return &AppNavigator::instance(); }
 Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
+PermissionGateway& AppScope::permissions() { return registry_.get<PermissionGateway>(); }
+MacPermissionOnboarding& AppScope::permissionOnboarding() { return registry_.get<MacPermissionOnboarding>(); }
 
 ConnectivityCubit* AppScope::connectivity() {
   if (!connectivity_) {

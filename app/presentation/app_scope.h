@@ -29,6 +29,8 @@ namespace corvantix {
 
 class ServiceRegistry;
 class Scheduler;
+class PermissionGateway;
+class MacPermissionOnboarding;
 
 // What the root view provides to every screen: the screen-level state
 // machines (taken from the registry, or built here and owned by the root),
@@ -72,6 +74,8 @@ class AppScope : public QObject {
   SettingsCubit* settings();
   AppNavigator* navigator();
   Scheduler& scheduler();
+  PermissionGateway& permissions();
+  MacPermissionOnboarding& permissionOnboarding();
   QQuickWindow& window() { return window_; }
   // The application's version without the build number, empty when unknown.
   [[nodiscard]] QString applicationVersion() const;

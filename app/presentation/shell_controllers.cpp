@@ -1,6 +1,7 @@
 #include "presentation/shell_controllers.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/permission_onboarding.h"
 #include "core/logging/log.h"
 #include "core/network/connectivity.h"
 #include "presentation/app_navigator.h"
@@ -99,6 +100,7 @@ void AppRootShellController::syncWindowForAuth() {
   AppWindowCubit* window = scope_->appWindow();
   if (scope_->auth()->state().isAuthenticated()) {
     runDetached(window->applyDashboardLayout(), lcWindow(), QStringLiteral("dashboard layout"));
+    runDetached(scope_->permissionOnboarding().runAfterLogin(), lcPlatform(), QStringLiteral("permission prompts"));
     return;
   }
   dismissAllAppDialogs();

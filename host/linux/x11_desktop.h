@@ -16,6 +16,14 @@ struct ForegroundWindow {
   QString appDisplayName;
 };
 
+// What tracking needs from this display, each read from the server itself.
+struct DesktopCapabilities {
+  bool activeWindow = false;   // the window manager publishes _NET_ACTIVE_WINDOW
+  bool inputCounting = false;  // XInput 2
+  bool idleTime = false;       // the XScreenSaver extension answers
+  bool screenCapture = false;  // a one-pixel read of the screen succeeds
+};
+
 // What the host asks of the X display: the active window, idle time and the
 // main window's stacking state.
 class X11Desktop {
@@ -27,6 +35,7 @@ class X11Desktop {
   std::optional<ForegroundWindow> foregroundWindow();
   // Seconds since the last input (XScreenSaver); nothing without the extension.
   std::optional<double> idleSeconds();
+  DesktopCapabilities capabilities();
   // Above other windows and on every workspace, or back to normal.
   void setKeepAbove(std::uint32_t window, bool enabled);
 

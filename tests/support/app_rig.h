@@ -34,9 +34,16 @@ class AppRig {
     bool signedIn = false;
   };
 
+  // The host's end of the channel, as the real host provides it; shared by
+  // every rig of the process.
+  static FakeChannelHost& host() {
+    static FakeChannelHost fake;
+    return fake;
+  }
+
   AppRig(StandinProcess& standin, Options options) : ui(window) {
-    static FakeChannelHost host;  // the host's end of the channel, as the real host provides it
-    static const bool installed = [] {
+    FakeChannelHost& host = AppRig::host();
+    static const bool installed = [&host] {
       PlatformServices::install(host.appEnd());
       // What the window, sign-in and tracking paths ask of the host, as a
       // desktop where nobody types; the rest stays "not implemented", as

@@ -22,6 +22,8 @@ void FakeChannelHost::answer(const std::string& method, EncodableValue value) {
   };
 }
 
+void FakeChannelHost::forget(const std::string& method) { replies_.erase(method); }
+
 void FakeChannelHost::answerError(const std::string& method, std::string code, std::string message) {
   replies_[method] = [code = std::move(code), message = std::move(message)](const ByteBuffer&, BinaryReply reply) {
     reply(StandardMethodCodec::encodeError({code, message, {}}));

@@ -23,6 +23,8 @@ class FakeChannelHost {
   void answer(const std::string& method, EncodableValue value);
   void answerError(const std::string& method, std::string code, std::string message);
   void answerRawBytes(const std::string& method, ByteBuffer reply);
+  // Back to "not implemented".
+  void forget(const std::string& method);
 
   // Sends a call from the host to the app and records the app's answer.
   void callApp(const std::string& method);

@@ -228,6 +228,51 @@ void shotsScreens(AppRig& app, StandinProcess& standin) {
   standin.control({{"fail_path", ""}});
 }
 
+// The Permissions tab: an X11 desktop with everything tracking needs, one
+// without a window manager or the screen-saver extension, and macOS.
+void permissionsScreens(AppRig& app) {
+  auto& ui = app.ui;
+  const auto capabilities = [](bool activeWindow, bool idleTime) {
+    EncodableMap map;
+    map.emplace("activeWindow", activeWindow);
+    map.emplace("inputCounting", true);
+    map.emplace("idleTime", idleTime);
+    map.emplace("screenCapture", true);
+    return EncodableValue(map);
+  };
+  const auto rowsOk = [&] {
+    QList<bool> ok;
+    for (QObject* icon : ui.findAll("permissionIcon")) ok << (icon->property("name").toString() == "check_circle");
+    return ok;
+  };
+  AppRig::host().answer("getDesktopCapabilities", capabilities(true, true));
+  ui.click("navPermissions");
+  expect(UiDriver::waitFor(
+             [&] {
+               return rowsOk() == QList<bool>{true, true, true, true};
+             },
+             10000),
+         "the desktop's four rows");
+  shoot(app, "permissions");
+  AppRig::host().answer("getDesktopCapabilities", capabilities(false, false));
+  ui.click("refreshPermissions");
+  expect(UiDriver::waitFor(
+             [&] {
+               return rowsOk() == QList<bool>{false, true, false, true};
+             },
+             10000),
+         "the rows of a bare X server");
+  shoot(app, "permissions_missing");
+  AppRig::host().forget("getDesktopCapabilities");
+  AppRig::host().answer("isAccessibilityGranted", EncodableValue(false));
+  AppRig::host().answer("isScreenRecordingGranted", EncodableValue(true));
+  ui.click("refreshPermissions");
+  expect(UiDriver::waitFor([&] { return rowsOk() == QList<bool>{false, true}; }, 10000), "the macOS rows");
+  shoot(app, "permissions_macos");
+  AppRig::host().forget("isAccessibilityGranted");
+  AppRig::host().forget("isScreenRecordingGranted");
+}
+
 void signedInScreens(StandinProcess& standin) {
   AppRig app(standin, {.signedIn = true});
   auto& ui = app.ui;
@@ -276,6 +321,7 @@ void signedInScreens(StandinProcess& standin) {
   standin.control({{"synthetic_apps", 0}});
   ui.click("segment_States");
   shotsScreens(app, standin);
+  permissionsScreens(app);
   ui.click("navAttendance");
   expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after the activity");
   app.scope->timer()->add(UserWentIdle{});

@@ -188,5 +188,31 @@ TEST_F(HostX11Test, PermissionsExistNotOnX11) {
   EXPECT_NO_THROW(runToCompletion(channel.openAccessibilitySettings()));
 }
 
+// What the Permissions tab shows on X11, read from the display: everything
+// on this one (openbox names the active window); on a bare X server without
+// a window manager or the screen-saver extension, those two rows fail.
+TEST_F(HostX11Test, DesktopCapabilitiesAreReadFromTheDisplay) {
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()), (DesktopCapabilities{true, true, true, true}));
+
+  QProcess bare;
+  bare.start("Xvfb", {"-displayfd", "1", "-extension", "MIT-SCREEN-SAVER", "-nolisten", "tcp"});
+  ASSERT_TRUE(bare.waitForReadyRead(10000)) << "a second Xvfb did not start";
+  const QByteArray number = bare.readLine().trimmed();
+  const QByteArray display = qgetenv("DISPLAY");
+  qputenv("DISPLAY", ":" + number);
+  std::optional<DesktopCapabilities> found;
+  {
+    InProcessMessenger bareMessenger;
+    host::PluginRegistrar bareRegistrar{bareMessenger.hostEnd(), window};
+    host::PlatformTrackingPlugin barePlugin{bareRegistrar};
+    PlatformChannel bareChannel{bareMessenger.appEnd()};
+    found = runToCompletion(bareChannel.getDesktopCapabilities());
+  }
+  qputenv("DISPLAY", display);
+  bare.terminate();
+  bare.waitForFinished();
+  EXPECT_EQ(found, (DesktopCapabilities{false, true, false, true}));
+}
+
 }  // namespace
 }  // namespace corvantix

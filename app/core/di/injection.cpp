@@ -1,6 +1,7 @@
 #include "core/di/injection.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/permission_onboarding.h"
 #include "core/desktop/window_manager_service.h"
 #include "core/di/set_once.h"
 #include "core/idle/meeting_detector.h"
@@ -359,6 +360,11 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
       [r] { return std::make_shared<AppSettingsStore>(r->get<PreferencesStore>()); });
   registry.registerLazySingleton<SettingsCubit>(
       [r] { return std::make_shared<SettingsCubit>(r->get<AppSettingsStore>()); });
+  registry.registerLazySingleton<PermissionGateway>(
+      [channel] { return std::make_shared<ChannelPermissionGateway>(*channel); });
+  registry.registerLazySingleton<MacPermissionOnboarding>([r] {
+    return std::make_shared<MacPermissionOnboarding>(r->get<PermissionGateway>(), r->get<PreferencesStore>());
+  });
   if (overrides.windowManager) {
     registry.registerSingleton<WindowManager>(overrides.windowManager);
     registry.registerLazySingleton<DesktopForeground>(

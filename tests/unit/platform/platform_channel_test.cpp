@@ -119,6 +119,23 @@ TEST_F(PlatformChannelTest, NullAnswersTakeDefaultsAndFailuresReachTheCaller) {
   EXPECT_THROW(runToCompletion(channel.activateApp()), MissingPluginException);
 }
 
+// A host without the call has permissions to ask for instead; a flag the
+// host leaves out is not vouched for.
+TEST_F(PlatformChannelTest, DesktopCapabilitiesAreNoneFromAHostWithoutThemAndMissingFlagsAreFalse) {
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()), std::nullopt);
+  EncodableMap partial;
+  partial.emplace("activeWindow", true);
+  partial.emplace("screenCapture", true);
+  partial.emplace("idleTime", EncodableValue());
+  host.answer("getDesktopCapabilities", EncodableValue(partial));
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()), (DesktopCapabilities{true, false, false, true}));
+  partial["inputCounting"] = EncodableValue(std::string("yes"));
+  host.answer("getDesktopCapabilities", EncodableValue(partial));
+  EXPECT_THROW(runToCompletion(channel.getDesktopCapabilities()), PlatformException);
+  host.answerError("getDesktopCapabilities", "x11", "display gone");
+  EXPECT_THROW(runToCompletion(channel.getDesktopCapabilities()), PlatformException);
+}
+
 TEST_F(PlatformChannelTest, SendsTheDocumentedMethodNamesAndArguments) {
   for (const char* method :
        {"resetInputInterval", "resetInputEventCounter", "startInputEventCounter", "stopInputEventCounter",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/desktop/permission_gateway.h"
 #include "core/time/scheduler.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "domain/repositories/activity_tracker_repository.h"
@@ -72,14 +73,21 @@ class PowerMonitorImpl final : public PowerMonitor {
   PlatformChannel& channel_;
 };
 
-// Screen Recording and Accessibility checks and requests.
-class ChannelPermissionGateway {
+// Screen Recording and Accessibility checks and requests, and the desktop's
+// own capabilities where no such permission exists.
+class ChannelPermissionGateway final : public PermissionGateway {
  public:
   explicit ChannelPermissionGateway(PlatformChannel& channel) : channel_(channel) {}
-  QCoro::Task<bool> isScreenRecordingGranted() { return channel_.isScreenRecordingGranted(); }
-  QCoro::Task<bool> requestScreenRecording() { return channel_.requestScreenRecording(); }
-  QCoro::Task<bool> isAccessibilityGranted() { return channel_.isAccessibilityGranted(); }
-  QCoro::Task<bool> requestAccessibility() { return channel_.requestAccessibility(); }
+  QCoro::Task<bool> isScreenRecordingGranted() override { return channel_.isScreenRecordingGranted(); }
+  QCoro::Task<bool> requestScreenRecording() override { return channel_.requestScreenRecording(); }
+  QCoro::Task<bool> isAccessibilityGranted() override { return channel_.isAccessibilityGranted(); }
+  QCoro::Task<bool> requestAccessibility() override { return channel_.requestAccessibility(); }
+  QCoro::Task<> openAccessibilitySettings() override { return channel_.openAccessibilitySettings(); }
+  QCoro::Task<> openScreenRecordingSettings() override { return channel_.openScreenRecordingSettings(); }
+  QCoro::Task<bool> resetPermissions() override { return channel_.resetMacPermissions(); }
+  QCoro::Task<std::optional<DesktopCapabilities>> desktopCapabilities() override {
+    return channel_.getDesktopCapabilities();
+  }
 
  private:
   PlatformChannel& channel_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/desktop/permission_gateway.h"
 #include "domain/entities/foreground_window_info.h"
 #include "domain/entities/input_event_counts.h"
 
@@ -36,6 +37,9 @@ class PlatformChannel {
   QCoro::Task<> openScreenRecordingSettings();
   QCoro::Task<> openAccessibilitySettings();
   QCoro::Task<bool> resetMacPermissions();
+  // What an X11 desktop offers tracking; none from a host without the call
+  // (one that has permissions to ask for instead).
+  QCoro::Task<std::optional<DesktopCapabilities>> getDesktopCapabilities();
 
   QCoro::Task<> setOverlayWindowLevel(bool enabled);
   QCoro::Task<> activateApp();

@@ -2,25 +2,44 @@ import QtQuick
 import Corvantix.App
 import QtQuick.Controls.Basic
 
-// A filled teal button; `filledColor` for destructive or other accents.
+// A filled teal button; `filledColor` for destructive or other accents,
+// `iconName` for an icon before the text.
 Button {
     id: button
     property color filledColor: Theme.brand
     property bool outlined: false
+    property string iconName: ""
     implicitHeight: ScreenScale.px(36)
     hoverEnabled: true
     Accessible.name: text
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    contentItem: AppText {
-        text: button.text
-        size: 13
-        font.weight: Font.DemiBold
-        color: button.outlined ? Theme.textPrimary : Theme.textOnBrand
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: label.implicitHeight
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: ScreenScale.px(8)
+            Icon {
+                id: icon
+                visible: button.iconName !== "" && Theme.iconsAvailable
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.iconName
+                color: label.color
+            }
+            AppText {
+                id: label
+                width: Math.min(implicitWidth, button.availableWidth - (icon.visible ? icon.width + content.spacing : 0))
+                text: button.text
+                size: 13
+                font.weight: Font.DemiBold
+                color: button.outlined ? Theme.textPrimary : Theme.textOnBrand
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
     }
     background: Rectangle {
         radius: ScreenScale.px(8)

@@ -68,6 +68,11 @@ Rectangle {
                 function onShotsReloadRequested() { shotsScreen.reload() }
             }
         }
-        Item { objectName: "permissionsTab"; anchors.fill: parent; visible: controller.selectedTab === 3 }
+        Item {
+            objectName: "permissionsTab"
+            anchors.fill: parent
+            visible: controller.selectedTab === 3
+            PermissionsScreen { anchors.fill: parent }
+        }
     }
 }

@@ -1,0 +1,193 @@
+#include "presentation/permissions_view.h"
+
+#include "core/async/run_detached.h"
+#include "core/logging/log.h"
+#include "presentation/app_scope.h"
+
+#include <QGuiApplication>
+#include <QVariantMap>
+
+#include <exception>
+
+namespace corvantix {
+namespace {
+
+QVariantMap row(const QString& title, bool ok, const QString& whenOk, const QString& otherwise) {
+  return {{QStringLiteral("title"), title},
+          {QStringLiteral("subtitle"), ok ? whenOk : otherwise},
+          {QStringLiteral("ok"), ok}};
+}
+
+}  // namespace
+
+QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility,
+                            bool screenRecording) {
+  if (!desktop) {
+    return {row(QStringLiteral("Accessibility"), accessibility, QStringLiteral("Window titles can be read"),
+                QStringLiteral("Required for Activity tracking — enable in System Settings")),
+            row(QStringLiteral("Screen Recording"), screenRecording, QStringLiteral("Screenshots can be captured"),
+                QStringLiteral("Required for Shots tab"))};
+  }
+  return {
+      row(QStringLiteral("Window titles"), desktop->activeWindow,
+          QStringLiteral("The window manager names the active window"),
+          QStringLiteral("The window manager does not name the active window (_NET_ACTIVE_WINDOW), so apps and "
+                         "websites cannot be recorded. Use a window manager that follows the EWMH standard.")),
+      row(QStringLiteral("Keys and clicks"), desktop->inputCounting,
+          QStringLiteral("Key and button presses can be counted"),
+          QStringLiteral("The X server lacks XInput 2, so keys and clicks cannot be counted.")),
+      row(QStringLiteral("Idle time"), desktop->idleTime, QStringLiteral("The time since your last input can be read"),
+          QStringLiteral("The X server lacks the MIT-SCREEN-SAVER extension, so idle time cannot be told. "
+                         "Enable it in the X server's settings.")),
+      row(QStringLiteral("Screenshots"), desktop->screenCapture, QStringLiteral("The screen can be captured"),
+          QStringLiteral("The screen could not be read, so screenshots cannot be taken."))};
+}
+
+PermissionsScreenController::PermissionsScreenController(QObject* parent) : QObject(parent) {}
+
+PermissionsScreenController::~PermissionsScreenController() { *alive_ = false; }
+
+void PermissionsScreenController::componentComplete() {
+  AppScope* scope = AppScope::of(this);
+  if (scope == nullptr) {
+    qCWarning(lcState) << "permissions screen without an application scope";
+    return;
+  }
+  attach(scope->permissions());
+}
+
+void PermissionsScreenController::attach(PermissionGateway& gateway) {
+  gateway_ = &gateway;
+  if (shown_) refresh();
+}
+
+QString PermissionsScreenController::stepsText() const {
+  return desktop_ ? QStringLiteral(
+                        "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between "
+                        "apps for 10+ seconds, then open Activity → refresh\n3. First screenshot ~8 seconds "
+                        "after Start")
+                  : QStringLiteral(
+                        "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between "
+                        "apps for 10+ seconds, then open Activity → refresh\n3. First screenshot ~8 seconds "
+                        "after Start if Screen Recording is on");
+}
+
+void PermissionsScreenController::setShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  emit shownChanged();
+  if (!shown_) return;
+  if (!watchingApplication_) {
+    watchingApplication_ = true;
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &PermissionsScreenController::onApplicationState);
+  }
+  refresh();
+}
+
+void PermissionsScreenController::onApplicationState(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) refresh();
+}
+
+void PermissionsScreenController::refresh() {
+  if (gateway_ == nullptr) return;
+  runDetached(refreshNow(), lcPlatform(), QStringLiteral("permission status"));
+}
+
+void PermissionsScreenController::requestAccessibility() {
+  if (gateway_ == nullptr || requesting_) return;
+  runDetached(requestNow(true), lcPlatform(), QStringLiteral("accessibility request"));
+}
+
+void PermissionsScreenController::requestScreenRecording() {
+  if (gateway_ == nullptr || requesting_) return;
+  runDetached(requestNow(false), lcPlatform(), QStringLiteral("screen recording request"));
+}
+
+void PermissionsScreenController::openAccessibilitySettings() {
+  if (gateway_ != nullptr) {
+    runDetached(gateway_->openAccessibilitySettings(), lcPlatform(), QStringLiteral("accessibility settings"));
+  }
+}
+
+void PermissionsScreenController::openScreenRecordingSettings() {
+  if (gateway_ != nullptr) {
+    runDetached(gateway_->openScreenRecordingSettings(), lcPlatform(), QStringLiteral("screen recording settings"));
+  }
+}
+
+void PermissionsScreenController::resetStalePermissions() {
+  if (gateway_ != nullptr) runDetached(resetNow(), lcPlatform(), QStringLiteral("permission reset"));
+}
+
+QCoro::Task<> PermissionsScreenController::refreshNow() {
+  std::weak_ptr<bool> alive = alive_;
+  PermissionGateway& gateway = *gateway_;
+  const std::optional<DesktopCapabilities> desktop = co_await gateway.desktopCapabilities();
+  bool accessibility = false;
+  bool screenRecording = false;
+  if (!desktop) {
+    accessibility = co_await gateway.isAccessibilityGranted();
+    screenRecording = co_await gateway.isScreenRecordingGranted();
+  }
+  if (alive.expired()) co_return;
+  desktop_ = desktop;
+  accessibility_ = accessibility;
+  screenRecording_ = screenRecording;
+  emit changed();
+}
+
+QCoro::Task<> PermissionsScreenController::requestNow(bool accessibility) {
+  std::weak_ptr<bool> alive = alive_;
+  requesting_ = true;
+  emit changed();
+  struct ClearRequesting {
+    std::weak_ptr<bool> alive;
+    PermissionsScreenController* screen;
+    ~ClearRequesting() {
+      if (alive.expired()) return;
+      screen->requesting_ = false;
+      emit screen->changed();
+    }
+  };
+  bool granted = false;
+  {
+    ClearRequesting clear{alive, this};
+    PermissionGateway& gateway = *gateway_;
+    if (accessibility) {
+      co_await gateway.requestAccessibility();
+    } else {
+      co_await gateway.requestScreenRecording();
+    }
+    if (alive.expired()) co_return;
+    co_await refreshNow();
+    if (alive.expired()) co_return;
+    granted = desktop_.has_value() || (accessibility ? accessibility_ : screenRecording_);
+  }
+  if (alive.expired() || granted) co_return;
+  const QString pane = accessibility ? QStringLiteral("Accessibility") : QStringLiteral("Screen Recording");
+  emit messageRequested(QStringLiteral("Enable Corvantix Tracker in System Settings → Privacy & Security → %1. The "
+                                       "status here updates on its own when you come back.")
+                            .arg(pane),
+                        kRequestHintMs);
+}
+
+QCoro::Task<> PermissionsScreenController::resetNow() {
+  std::weak_ptr<bool> alive = alive_;
+  PermissionGateway& gateway = *gateway_;
+  bool ok = false;
+  try {
+    ok = co_await gateway.resetPermissions();
+  } catch (const std::exception& e) {
+    qCInfo(lcPlatform) << "permission reset failed:" << e.what();  // the manual way is shown instead
+  }
+  if (alive.expired()) co_return;
+  co_await refreshNow();
+  if (alive.expired()) co_return;
+  emit messageRequested(ok ? QStringLiteral("Old permission entries cleared. Now grant Accessibility and Screen "
+                                            "Recording again using the buttons above.")
+                           : QStringLiteral("Automatic reset failed. Run in Terminal:\ntccutil reset Accessibility "
+                                            "com.corvantix.tracker\ntccutil reset ScreenCapture com.corvantix.tracker"),
+                        kResetMessageMs);
+}
+
+}  // namespace corvantix

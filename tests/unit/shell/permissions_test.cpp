@@ -1,0 +1,235 @@
+#include "core/desktop/permission_onboarding.h"
+#include "in_memory_preferences_store.h"
+#include "presentation/permissions_view.h"
+#include "task_runner.h"
+#include "virtual_clock.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvantix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::InMemoryPreferencesStore;
+using testing::TaskProbe;
+using testing::VirtualClock;
+
+// Answers each call 20 ms later on the virtual clock, as the host answers
+// over the channel; a request can grant what it asks for.
+class FakeGateway : public PermissionGateway {
+ public:
+  explicit FakeGateway(VirtualClock& clock) : clock_(clock) {}
+
+  std::vector<std::string> calls;
+  bool accessibility = false;
+  bool screenRecording = false;
+  bool grantOnRequest = false;
+  std::optional<DesktopCapabilities> desktop;
+  bool resetWorks = true;
+  std::string failIn;
+
+  QCoro::Task<bool> isAccessibilityGranted() override { return answer("isAccessibilityGranted", accessibility); }
+  QCoro::Task<bool> isScreenRecordingGranted() override { return answer("isScreenRecordingGranted", screenRecording); }
+  QCoro::Task<bool> requestAccessibility() override {
+    if (grantOnRequest) accessibility = true;
+    return answer("requestAccessibility", accessibility);
+  }
+  QCoro::Task<bool> requestScreenRecording() override {
+    if (grantOnRequest) screenRecording = true;
+    return answer("requestScreenRecording", screenRecording);
+  }
+  QCoro::Task<> openAccessibilitySettings() override { co_await answer("openAccessibilitySettings", true); }
+  QCoro::Task<> openScreenRecordingSettings() override { co_await answer("openScreenRecordingSettings", true); }
+  QCoro::Task<bool> resetPermissions() override { return answer("resetPermissions", resetWorks); }
+  QCoro::Task<std::optional<DesktopCapabilities>> desktopCapabilities() override {
+    co_await answer("desktopCapabilities", true);
+    co_return desktop;
+  }
+
+ private:
+  QCoro::Task<bool> answer(std::string name, bool value) {
+    calls.push_back(name);
+    co_await clock_.delay(20ms);
+    if (name == failIn) throw std::runtime_error(name + " failed");
+    co_return value;
+  }
+  VirtualClock& clock_;
+};
+
+struct OnboardingCase {
+  const char* name;
+  bool accessibility;
+  bool screenRecording;
+  std::vector<std::string> calls;
+};
+
+TEST(MacPermissionOnboardingTest, PromptsOnceForWhatIsMissingWhateverTheAnswer) {
+  const std::vector<OnboardingCase> cases = {
+      {"both missing",
+       false,
+       false,
+       {"isAccessibilityGranted", "requestAccessibility", "isScreenRecordingGranted", "requestScreenRecording"}},
+      {"only screen recording missing",
+       true,
+       false,
+       {"isAccessibilityGranted", "isScreenRecordingGranted", "requestScreenRecording"}},
+      {"both granted", true, true, {"isAccessibilityGranted", "isScreenRecordingGranted"}},
+  };
+  for (const OnboardingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock clock;
+    FakeGateway gateway(clock);
+    gateway.accessibility = c.accessibility;
+    gateway.screenRecording = c.screenRecording;
+    InMemoryPreferencesStore preferences;
+    MacPermissionOnboarding onboarding(gateway, preferences);
+
+    TaskProbe<void> first(onboarding.runAfterLogin());
+    // Two sign-ins in quick succession: the second returns at once.
+    TaskProbe<void> second(onboarding.runAfterLogin());
+    EXPECT_TRUE(second.done());
+    clock.advance(1s);
+    ASSERT_TRUE(first.done());
+    EXPECT_EQ(gateway.calls, c.calls);
+    EXPECT_EQ(preferences.getBool(PreferencesMacPermissionPromptLog::kKey), true);
+
+    // The next sign-in asks nothing, although the user denied.
+    gateway.calls.clear();
+    TaskProbe<void> later(onboarding.runAfterLogin());
+    clock.advance(1s);
+    EXPECT_TRUE(later.done());
+    EXPECT_TRUE(gateway.calls.empty());
+  }
+}
+
+TEST(MacPermissionOnboardingTest, AFailingCheckEndsThePromptsSilentlyAndIsNotRetried) {
+  VirtualClock clock;
+  FakeGateway gateway(clock);
+  gateway.failIn = "isAccessibilityGranted";
+  InMemoryPreferencesStore preferences;
+  MacPermissionOnboarding onboarding(gateway, preferences);
+  TaskProbe<void> run(onboarding.runAfterLogin());
+  clock.advance(1s);
+  ASSERT_TRUE(run.done());
+  EXPECT_FALSE(run.failed());
+  EXPECT_EQ(gateway.calls, std::vector<std::string>{"isAccessibilityGranted"});
+  EXPECT_EQ(preferences.getBool(PreferencesMacPermissionPromptLog::kKey), true) << "marked before the first prompt";
+}
+
+class PermissionsScreenTest : public ::testing::Test {
+ protected:
+  QStringList titles() {
+    QStringList out;
+    for (const QVariant& row : screen->rows()) out << row.toMap().value("title").toString();
+    return out;
+  }
+  QVariantMap row(int i) { return screen->rows().value(i).toMap(); }
+  void settle(TaskProbe<void>& task) {
+    clock.advance(1s);
+    ASSERT_TRUE(task.done());
+  }
+
+  VirtualClock clock;
+  FakeGateway gateway{clock};
+  std::unique_ptr<PermissionsScreenController> screen = std::make_unique<PermissionsScreenController>();
+};
+
+TEST_F(PermissionsScreenTest, OnADesktopWithoutPermissionsTheRowsSayWhatTheDisplayGives) {
+  gateway.desktop = DesktopCapabilities{true, true, false, true};
+  screen->attach(gateway);
+  TaskProbe<void> refresh(screen->refreshNow());
+  settle(refresh);
+  EXPECT_TRUE(screen->desktop());
+  EXPECT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots"}));
+  for (int i : {0, 1, 3}) EXPECT_TRUE(row(i).value("ok").toBool()) << i;
+  EXPECT_FALSE(row(2).value("ok").toBool());
+  EXPECT_TRUE(row(2).value("subtitle").toString().contains("MIT-SCREEN-SAVER"));
+  EXPECT_EQ(gateway.calls, std::vector<std::string>{"desktopCapabilities"}) << "no macOS permission is asked about";
+  EXPECT_FALSE(screen->stepsText().contains("Screen Recording"));
+}
+
+TEST_F(PermissionsScreenTest, OnMacOsTheRowsFollowBothPermissions) {
+  gateway.screenRecording = true;
+  screen->attach(gateway);
+  EXPECT_EQ(titles(), (QStringList{"Accessibility", "Screen Recording"}));
+  EXPECT_FALSE(row(0).value("ok").toBool()) << "not read yet: shown as not granted";
+  EXPECT_FALSE(row(1).value("ok").toBool());
+  TaskProbe<void> refresh(screen->refreshNow());
+  settle(refresh);
+  EXPECT_FALSE(screen->desktop());
+  EXPECT_EQ(row(0).value("subtitle").toString(), "Required for Activity tracking — enable in System Settings");
+  EXPECT_EQ(row(1).value("subtitle").toString(), "Screenshots can be captured");
+  EXPECT_TRUE(row(1).value("ok").toBool());
+}
+
+TEST_F(PermissionsScreenTest, ARequestNotGrantedAtOnceShowsWhereToGrantIt) {
+  screen->attach(gateway);
+  QSignalSpy messages(screen.get(), &PermissionsScreenController::messageRequested);
+  TaskProbe<void> request(screen->requestNow(false));
+  EXPECT_TRUE(screen->requesting()) << "both request buttons are disabled while it runs";
+  settle(request);
+  EXPECT_FALSE(screen->requesting());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0][0].toString(),
+            "Enable Corvantix Tracker in System Settings → Privacy & Security → Screen Recording. The status here "
+            "updates on its own when you come back.");
+  EXPECT_EQ(messages[0][1].toInt(), 6000);
+
+  // Granted by the request: no hint, the row turns green.
+  gateway.grantOnRequest = true;
+  TaskProbe<void> granted(screen->requestNow(true));
+  settle(granted);
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_TRUE(row(0).value("ok").toBool());
+}
+
+TEST_F(PermissionsScreenTest, AFailedRequestClearsRequestingAndPassesTheFailureOn) {
+  screen->attach(gateway);
+  QSignalSpy messages(screen.get(), &PermissionsScreenController::messageRequested);
+  gateway.failIn = "requestAccessibility";
+  TaskProbe<void> request(screen->requestNow(true));
+  settle(request);
+  EXPECT_TRUE(request.failed());
+  EXPECT_FALSE(screen->requesting());
+  EXPECT_EQ(messages.size(), 0);
+}
+
+TEST_F(PermissionsScreenTest, AResetThatFailsShowsTheManualCommands) {
+  screen->attach(gateway);
+  QSignalSpy messages(screen.get(), &PermissionsScreenController::messageRequested);
+  TaskProbe<void> ok(screen->resetNow());
+  settle(ok);
+  gateway.resetWorks = false;
+  TaskProbe<void> refused(screen->resetNow());
+  settle(refused);
+  gateway.failIn = "resetPermissions";
+  TaskProbe<void> broken(screen->resetNow());
+  settle(broken);
+  EXPECT_FALSE(broken.failed()) << "a reset that fails shows the manual way instead of failing";
+  ASSERT_EQ(messages.size(), 3);
+  EXPECT_TRUE(messages[0][0].toString().startsWith("Old permission entries cleared."));
+  const QString manual =
+      "Automatic reset failed. Run in Terminal:\ntccutil reset Accessibility com.corvantix.tracker\ntccutil reset "
+      "ScreenCapture com.corvantix.tracker";
+  EXPECT_EQ(messages[1][0].toString(), manual);
+  EXPECT_EQ(messages[2][0].toString(), manual);
+  EXPECT_EQ(messages[2][1].toInt(), 8000);
+}
+
+TEST_F(PermissionsScreenTest, AnAnswerArrivingAfterTheScreenWentIsDropped) {
+  screen->attach(gateway);
+  TaskProbe<void> request(screen->requestNow(false));
+  screen.reset();
+  clock.advance(1s);
+  EXPECT_TRUE(request.done());
+}
+
+}  // namespace
+}  // namespace corvantix
