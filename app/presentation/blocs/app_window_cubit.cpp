@@ -51,21 +51,20 @@ QCoro::Task<> AppWindowCubit::restoreDashboard() {
 }
 
 QCoro::Task<> AppWindowCubit::restoreDashboardForUnscheduledShift() {
-  return restoreDashboardFor(AppWindowPendingAction::startUnscheduledShift);
+  if (state().isFloating()) {
+    co_await service_.restoreDashboard();
+    emitState(state().copyWith(AppWindowMode::dashboard, AppWindowPendingAction::startUnscheduledShift));
+  } else {
+    emitState(state().copyWith(std::nullopt, AppWindowPendingAction::startUnscheduledShift));
+    co_await service_.showAndFocusDashboard();
+  }
 }
 
 QCoro::Task<> AppWindowCubit::restoreDashboardForAttendanceDialog() {
-  return restoreDashboardFor(AppWindowPendingAction::showAttendanceDialog);
-}
-
-QCoro::Task<> AppWindowCubit::restoreDashboardFor(AppWindowPendingAction action) {
-  if (state().isFloating()) {
-    co_await service_.restoreDashboard();
-    emitState(state().copyWith(AppWindowMode::dashboard, action));
-  } else {
-    emitState(state().copyWith(std::nullopt, action));
-    co_await service_.showAndFocusDashboard();
-  }
+  // Outside the strip the attendance screen is on view and shows it itself.
+  if (!state().isFloating()) co_return;
+  co_await service_.restoreDashboard();
+  emitState(state().copyWith(AppWindowMode::dashboard, AppWindowPendingAction::showAttendanceDialog));
 }
 
 QCoro::Task<> AppWindowCubit::enterFloatingOverlay() {

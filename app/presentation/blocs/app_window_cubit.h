@@ -77,7 +77,6 @@ class AppWindowCubit final : public Cubit<AppWindowState> {
   Q_INVOKABLE void hideWindow();
 
  private:
-  QCoro::Task<> restoreDashboardFor(AppWindowPendingAction action);
   WindowManagerService& service_;
 };
 
