@@ -62,14 +62,11 @@ void PermissionsScreenController::attach(PermissionGateway& gateway) {
 }
 
 QString PermissionsScreenController::stepsText() const {
-  return desktop_ ? QStringLiteral(
-                        "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between "
-                        "apps for 10+ seconds, then open Activity → refresh\n3. First screenshot ~8 seconds "
-                        "after Start")
-                  : QStringLiteral(
-                        "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between "
-                        "apps for 10+ seconds, then open Activity → refresh\n3. First screenshot ~8 seconds "
-                        "after Start if Screen Recording is on");
+  const QString steps = QStringLiteral(
+      "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between apps for 10+ seconds, then "
+      "open Activity → refresh\n3. First screenshot ~8 seconds after Start");
+  // No permission stands in the way of screenshots on a desktop without them.
+  return desktop_ ? steps : steps + QStringLiteral(" if Screen Recording is on");
 }
 
 void PermissionsScreenController::setShown(bool shown) {

@@ -167,6 +167,9 @@ TEST_F(PermissionsScreenTest, OnMacOsTheRowsFollowBothPermissions) {
   EXPECT_EQ(row(0).value("subtitle").toString(), "Required for Activity tracking — enable in System Settings");
   EXPECT_EQ(row(1).value("subtitle").toString(), "Screenshots can be captured");
   EXPECT_TRUE(row(1).value("ok").toBool());
+  EXPECT_EQ(screen->stepsText(),
+            "Steps:\n1. Timer → Start (tracking runs only while timer is on)\n2. Switch between apps for 10+ seconds, "
+            "then open Activity → refresh\n3. First screenshot ~8 seconds after Start if Screen Recording is on");
 }
 
 TEST_F(PermissionsScreenTest, ARequestNotGrantedAtOnceShowsWhereToGrantIt) {
