@@ -1,5 +1,10 @@
 #include "core/settings/settings_preferences_store.h"
 
+#include "core/logging/log.h"
+#include "core/util/private_files.h"
+
+#include <QFileInfo>
+
 namespace corvantix {
 
 // Values are stored with a type prefix so that reading back is exact: an INI
@@ -12,10 +17,24 @@ const QString kDouble = QStringLiteral("d:");
 
 SettingsPreferencesStore::SettingsPreferencesStore()
     : settings_(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvantix"),
-                QStringLiteral("CorvantixTracker")) {}
+                QStringLiteral("CorvantixTracker")) {
+  makePrivate();
+}
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString& filePath)
-    : settings_(filePath, QSettings::IniFormat) {}
+    : settings_(filePath, QSettings::IniFormat) {
+  makePrivate();
+}
+
+void SettingsPreferencesStore::makePrivate() {
+  // The file holds the login record. It exists, private, before the first
+  // write: the settings are saved through a temporary file that takes the
+  // existing file's mode.
+  const QString path = settings_.fileName();
+  if (!makePrivateDir(QFileInfo(path).absolutePath()) || !makePrivateFile(path)) {
+    qCWarning(lcStartup) << "the preferences file could not be made private:" << path;
+  }
+}
 
 std::optional<QString> SettingsPreferencesStore::getString(const QString& key) const {
   const QString raw = settings_.value(key).toString();

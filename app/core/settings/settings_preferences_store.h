@@ -24,6 +24,8 @@ class SettingsPreferencesStore final : public PreferencesStore {
   [[nodiscard]] bool contains(const QString& key) const override;
 
  private:
+  // The folder 0700 and the file 0600.
+  void makePrivate();
   void write(const QString& key, const QVariant& value);
   mutable QSettings settings_;
 };

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace corvantix {
 namespace {
 
@@ -312,6 +314,21 @@ TEST_F(CaptureTest, AStoredCaptureIsAPendingRowWithItsFileAndIsHandedToTheUpload
   EXPECT_EQ(shot.timeTrackingId, 55);
   EXPECT_EQ(runToCompletion(dao.getPendingUploads()).size(), 1u);
   EXPECT_EQ(uploads.handed, std::vector<QString>{shot.id});
+}
+
+// A picture of the user's screen is theirs alone, whatever the umask.
+TEST_F(CaptureTest, AStoredPictureIsReadableByItsUserOnly) {
+  QImage image(64, 40, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  capturer.frame = RawCaptureFrame{image};
+  const mode_t previous = ::umask(0);
+  const ScreenshotEntity shot = capture();
+  ::umask(previous);
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(shot.filePath).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(QFile::encodeName(paths.screenshotsDir).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 // 02:30 on Berlin's last Sunday of October happens twice; each capture keeps

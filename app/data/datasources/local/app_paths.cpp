@@ -1,5 +1,6 @@
 #include "data/datasources/local/app_paths.h"
 
+#include "core/util/private_files.h"
 #include "data/datasources/local/sql.h"
 
 #include <QDir>
@@ -18,9 +19,12 @@ AppPaths AppPaths::resolveAt(const QString& rootDir) {
   const QDir root(rootDir);
   AppPaths paths{root.absolutePath(), root.absoluteFilePath(QStringLiteral("tracker.db")),
                  root.absoluteFilePath(QStringLiteral("screenshots"))};
-  if (!QDir().mkpath(paths.rootDir) || !QDir().mkpath(paths.screenshotsDir)) {
+  if (!makePrivateDir(paths.rootDir) || !makePrivateDir(paths.screenshotsDir)) {
     throw DatabaseException(QStringLiteral("cannot create the folder %1").arg(paths.screenshotsDir));
   }
+  // Files written by earlier versions, with the umask's modes.
+  tightenFilesIn(paths.rootDir);
+  tightenFilesIn(paths.screenshotsDir);
   return paths;
 }
 

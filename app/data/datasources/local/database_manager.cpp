@@ -1,6 +1,7 @@
 #include "data/datasources/local/database_manager.h"
 
 #include "core/logging/log.h"
+#include "core/util/private_files.h"
 #include "data/datasources/local/schema.h"
 #include "data/datasources/local/sql.h"
 
@@ -68,6 +69,10 @@ QString DatabaseManager::openConnection(const QString& path) {
   QString name = nextConnectionName();
   try {
     {
+      // Private before SQLite writes to it; its journals take its mode.
+      if (!makePrivateFile(path)) {
+        throw DatabaseException(QStringLiteral("Cannot create the database %1").arg(path));
+      }
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
       db.setDatabaseName(path);
       db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
