@@ -7,6 +7,7 @@
 //   XVFB_SCREEN=3840x2160x24 scripts/with-xvfb.sh build/bin/screenshot_bench [runs]
 #include "data/datasources/platform/jpeg_compressor.h"
 #include "data/datasources/platform/screen_capturer_service.h"
+#include "infrastructure/linux/x11_screen_grabber.h"
 #include "task_runner.h"
 #include "text_window.h"
 
@@ -20,11 +21,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace corvantix;
 
 namespace {
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -91,8 +99,40 @@ int main(int argc, char** argv) {
     pngMs.push_back(step.nsecsElapsed() / 1e6);
     if (viaPng != jpeg) std::fprintf(stderr, "note: the PNG route gave a different JPEG\n");
   }
+  // The read alone, both ways, in the same run: wall time and this
+  // thread's CPU (the X server's own work is in the wall time).
+  const QRect screenArea = QGuiApplication::primaryScreen()->geometry();
+  std::vector<double> socketMs, socketCpuMs, sharedMs, sharedCpuMs;
+  bool same = true;
+  for (int i = 0; i < runs; ++i) {
+    for (const X11ReadPath path : {X11ReadPath::socketOnly, X11ReadPath::sharedMemoryOnly}) {
+      const double cpuBefore = threadCpuMs();
+      QElapsedTimer wall;
+      wall.start();
+      const QImage image = grabX11Area(screenArea, path);
+      const double ms = wall.nsecsElapsed() / 1e6;
+      const double cpu = threadCpuMs() - cpuBefore;
+      if (image.isNull()) {
+        std::fprintf(stderr, "no pixels read (%s)\n", path == X11ReadPath::socketOnly ? "socket" : "MIT-SHM");
+        return 1;
+      }
+      if (path == X11ReadPath::socketOnly) {
+        socketMs.push_back(ms);
+        socketCpuMs.push_back(cpu);
+        if (i == 0) same = image == grabX11Area(screenArea, X11ReadPath::sharedMemoryOnly);
+      } else {
+        sharedMs.push_back(ms);
+        sharedCpuMs.push_back(cpu);
+      }
+    }
+  }
+
   const QSize size = QGuiApplication::primaryScreen()->size();
   std::printf("screen %dx%d, %d runs (medians)\n", size.width(), size.height(), runs);
+  std::printf("  read, through the socket %7.1f ms (this thread's CPU %.1f ms)\n", median(socketMs),
+              median(socketCpuMs));
+  std::printf("  read, through MIT-SHM    %7.1f ms (this thread's CPU %.1f ms)%s\n", median(sharedMs),
+              median(sharedCpuMs), same ? "" : "  -- THE PIXELS DIFFER");
   std::printf("  grab (worker)            %7.1f ms\n", median(grabMs));
   std::printf("  compress, raw frame      %7.1f ms\n", median(rawMs));
   std::printf("  grab + compress          %7.1f ms\n", median(totalMs));
