@@ -21,6 +21,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  // The installed launcher (corvantix-tracker.desktop): desktops match the
+  // running windows and the icon to it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("corvantix-tracker"));
   // Qt Quick's software renderer: about 80 MB less resident memory than the
   // OpenGL one on Mesa, for a UI of small flat views. QT_QUICK_BACKEND or
   // QSG_RHI_BACKEND in the environment still choose another.

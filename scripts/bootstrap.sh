@@ -24,7 +24,7 @@ PACKAGES=(
   libx11-dev libxi-dev libxss-dev libxext-dev libxfixes-dev libpulse-dev
   libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libxcb-shm0-dev
   # X server, window manager and input generation for the UI and end-to-end tests
-  xvfb xauth openbox xdotool x11-utils trayer sqlite3 dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
+  xvfb xauth openbox xdotool x11-utils trayer desktop-file-utils sqlite3 dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
   # a real HTTP proxy for the proxy tests
   tinyproxy-bin
 )
