@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QTimer>
 
 namespace corvantix {
 
@@ -69,28 +68,13 @@ void FloatingTrackerController::onAttendance() {
   const bool errorChanged = s.errorMessage != lastError_;
   lastDialog_ = s.dialog;
   lastError_ = s.errorMessage;
-  if (errorChanged && s.errorMessage) showMessage(s.errorMessageForUser());
+  if (errorChanged && s.errorMessage) emit messageRequested(s.errorMessageForUser());
   // A dialog does not fit the strip: the main window comes back and shows
   // it. A failure alone leaves the strip as it is.
   if (dialogChanged && s.dialog != AttendanceDialogType::none) {
     runDetached(scope_->appWindow()->restoreDashboardForAttendanceDialog(), lcWindow(),
                 QStringLiteral("attendance dialog from the mini tracker"));
   }
-}
-
-void FloatingTrackerController::showMessage(const QString& text) {
-  if (messageTimer_ == nullptr) {
-    messageTimer_ = new QTimer(this);
-    messageTimer_->setSingleShot(true);
-    messageTimer_->setInterval(kMessageDuration);
-    connect(messageTimer_, &QTimer::timeout, this, [this] {
-      message_.clear();
-      emit messageChanged();
-    });
-  }
-  message_ = text;
-  emit messageChanged();
-  messageTimer_->start();
 }
 
 void FloatingTrackerController::update() {

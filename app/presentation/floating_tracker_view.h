@@ -6,12 +6,10 @@
 #include <QQmlParserStatus>
 #include <QString>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
 class QMenu;
-class QTimer;
 
 namespace corvantix {
 
@@ -44,12 +42,8 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool paused READ paused NOTIFY changed)
   Q_PROPERTY(bool canToggle READ canToggle NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
-  // An attendance failure, shown over the time for a few seconds.
-  Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
  public:
-  static constexpr std::chrono::milliseconds kMessageDuration{6000};
-
   explicit FloatingTrackerController(QObject* parent = nullptr);
   ~FloatingTrackerController() override;
   void classBegin() override {}
@@ -61,7 +55,6 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   [[nodiscard]] bool paused() const { return figures_.paused; }
   [[nodiscard]] bool canToggle() const { return figures_.canToggle; }
   [[nodiscard]] bool busy() const { return figures_.busy; }
-  [[nodiscard]] QString message() const { return message_; }
 
   // Clocked out: clock in (or, for a user who may start an unscheduled
   // shift, hand that to the main window); in a shift: start or end the
@@ -75,19 +68,17 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
 
  signals:
   void changed();
-  void messageChanged();
+  // An attendance failure, for the view to show over the time a few seconds.
+  void messageRequested(const QString& text);
 
  private:
   void update();
   void onAttendance();
-  void showMessage(const QString& text);
 
   AppScope* scope_ = nullptr;
   FloatingTrackerFigures figures_;
   AttendanceDialogType lastDialog_{};
   std::optional<QString> lastError_;
-  QString message_;
-  QTimer* messageTimer_ = nullptr;
   std::unique_ptr<QMenu> menu_;
 };
 

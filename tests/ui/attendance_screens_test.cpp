@@ -400,7 +400,9 @@ TEST_F(AttendanceScreensTest, TheStripHandsItsDialogsToTheMainWindowAndShowsFail
   standin->control({{"fail_next", 1}, {"fail_status", 500}, {"fail_path", "attendance/break"}});
   ASSERT_TRUE(ui().click("floatingToggle"));
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("floatingMessage"); }, 10000));
-  EXPECT_FALSE(tracker->property("message").toString().isEmpty());
+  EXPECT_EQ(ui().find("floatingMessage")->property("text").toString(),
+            app->scope->attendance()->state().errorMessageForUser());
+  EXPECT_FALSE(app->scope->attendance()->state().errorMessageForUser().isEmpty());
   EXPECT_EQ(tracker->property("statusLabel").toString(), "Working");
   EXPECT_EQ(app->windowSize(), QSize(240, 48));
   EXPECT_FALSE(ui().exists("attendanceConfirmDialog"));

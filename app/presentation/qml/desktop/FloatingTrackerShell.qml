@@ -14,7 +14,11 @@ Rectangle {
     color: Theme.floatingBackground
     radius: 10
 
-    FloatingTrackerController { id: tracker; objectName: "floatingTracker" }
+    FloatingTrackerController {
+        id: tracker
+        objectName: "floatingTracker"
+        onMessageRequested: (text) => { message.text = text; messageTimer.restart() }
+    }
 
     // The state at a glance: green while working, amber on a break.
     Rectangle {
@@ -74,21 +78,23 @@ Rectangle {
             }
             // A failed request, for a few seconds, over the time.
             Rectangle {
+                id: message
                 objectName: "floatingMessage"
+                property string text: ""
                 anchors.fill: parent
                 anchors.topMargin: 5
                 anchors.bottomMargin: 5
-                visible: tracker.message !== ""
+                visible: messageTimer.running
                 radius: 6
                 color: Theme.messageBar
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: tracker.message
+                Accessible.name: message.text
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 6
                     anchors.rightMargin: 4
                     verticalAlignment: Text.AlignVCenter
-                    text: tracker.message
+                    text: message.text
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -96,6 +102,7 @@ Rectangle {
                     lineHeight: 0.95
                     color: Theme.floatingText
                 }
+                Timer { id: messageTimer; interval: 6000 }
             }
         }
 
