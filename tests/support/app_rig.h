@@ -2,6 +2,7 @@
 
 #include "core/desktop/qt_window_manager.h"
 #include "core/di/injection.h"
+#include "core/settings/settings_preferences_store.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "fake_channel_host.h"
@@ -25,13 +26,15 @@ namespace corvantix::testing {
 
 // The whole application above the host: the real registry (real SQLite in a
 // temporary folder, the real HTTP stack against the stand-in, in-memory
-// preferences and credential store), the real state machines and the real
+// preferences — or their real INI file — and an in-memory credential store), the real state machines and the real
 // QML root in a window, driven through `ui`.
 class AppRig {
  public:
   struct Options {
     // Signed in to the stand-in before the application starts.
     bool signedIn = false;
+    // The preferences in their INI file (in `dir`) instead of in memory.
+    bool preferencesOnDisk = false;
   };
 
   // The host's end of the channel, as the real host provides it; shared by
@@ -42,6 +45,11 @@ class AppRig {
   }
 
   AppRig(StandinProcess& standin, Options options) : ui(window) {
+    if (options.preferencesOnDisk) {
+      preferences = std::make_shared<SettingsPreferencesStore>(dir.filePath(QStringLiteral("settings/settings.ini")));
+    } else {
+      preferences = std::make_shared<InMemoryPreferencesStore>();
+    }
     FakeChannelHost& host = AppRig::host();
     static const bool installed = [&host] {
       PlatformServices::install(host.appEnd());
@@ -93,7 +101,7 @@ class AppRig {
   [[nodiscard]] QSize windowSize() const { return window.size(); }
 
   QTemporaryDir dir;
-  std::shared_ptr<InMemoryPreferencesStore> preferences = std::make_shared<InMemoryPreferencesStore>();
+  std::shared_ptr<PreferencesStore> preferences;
   std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
   ServiceRegistry registry;
   QQmlEngine engine;

@@ -10,7 +10,11 @@
 #include "presentation/blocs/auth_cubit.h"
 #include "standin_suite.h"
 
+#include <QDirIterator>
+#include <QLoggingCategory>
 #include <QSignalSpy>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -333,6 +337,122 @@ TEST_F(AuthScreensTest, RecoveryRefusalsShowAndGoingBackDropsTheCode) {
   ASSERT_TRUE(UiDriver::waitFor([&] { return !ui.exists("forgotPasswordScreen"); }));
   EXPECT_EQ(ui.text("loginEmailInput"), QString()) << "closing without the confirmation returns nothing";
   EXPECT_EQ(app.scope->forgotPassword()->state().step, ForgotPasswordStep::request) << "the page reset the flow";
+}
+
+// Every log line at debug level, captured while the rig runs.
+class LogCapture {
+ public:
+  LogCapture() {
+    lines().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& message) {
+      const std::lock_guard lock(mutex());
+      lines().push_back(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message);
+    });
+  }
+  ~LogCapture() {
+    qInstallMessageHandler(previous_);
+    QLoggingCategory::setFilterRules(QString());
+  }
+  [[nodiscard]] QStringList taken() const {
+    const std::lock_guard lock(mutex());
+    return lines();
+  }
+
+ private:
+  static QStringList& lines() {
+    static QStringList all;
+    return all;
+  }
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// A stand-in of its own: the recovery changes the demo user's password.
+class SecretsTest : public AuthScreensTest {};
+
+TEST_F(SecretsTest, NoPasswordTokenOrRecoveryCodeIsLoggedOrWrittenAnywhere) {
+  LogCapture log;
+  QStringList secrets;
+  QStringList tokens;
+  {
+    AppRig app(*standin, {.preferencesOnDisk = true});
+    auto& ui = app.ui;
+    const auto signInAndWork = [&](const QString& password) {
+      signIn(ui, "demo@corvantix.test", password, "DEMO");
+      ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell"); }, 10000));
+      ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("clockInButton") || ui.shown("clockOutButton"); }, 10000));
+      tokens << app.credentials->secrets.at(QStringLiteral("access_token"));
+      if (ui.shown("clockInButton")) ui.click("clockInButton");
+      ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("clockOutButton"); }, 10000));
+      UiDriver::wait(2500);  // tracked seconds reach the database
+      ui.click("navLogout");
+      ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("logoutConfirmDialog"); }));
+      ui.click("logoutConfirm");
+      ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("loginScreen"); }, 10000));
+      EXPECT_TRUE(app.credentials->secrets.empty()) << "the token is gone from the credential store";
+      UiDriver::wait(200);
+    };
+    awaitLogin(app);
+    signInAndWork(QStringLiteral("Demo-Pass1!"));
+
+    ui.paste("loginEmailInput", "demo@corvantix.test");
+    ui.click("forgotPasswordLink");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("forgotPasswordScreen"); }));
+    ui.paste("recoveryServiceCodeInput", "DEMO");
+    ui.click("recoveryNext");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Verification code"; }, 10000));
+    const QString code = standin->lastRecoveryCode();
+    ASSERT_EQ(code.size(), 6);
+    ui.paste("otpInput", code);
+    ui.click("recoveryVerify");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.text("recoveryTitle") == "Reset Password"; }, 10000));
+    ui.paste("recoveryNewPasswordInput", "Demo-Pass2!");
+    ui.paste("recoveryConfirmationInput", "Demo-Pass2!");
+    ui.submit("recoveryConfirmationInput");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("recoveryReturn"); }, 10000));
+    ui.click("recoveryReturn");
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("loginScreen"); }));
+    signInAndWork(QStringLiteral("Demo-Pass2!"));
+
+    ASSERT_EQ(tokens.size(), 2);
+    ASSERT_FALSE(tokens[0].isEmpty());
+    secrets << QStringLiteral("Demo-Pass1!") << QStringLiteral("Demo-Pass2!") << code << tokens;
+
+    // Everything under the rig's folder: the preferences' INI file, the
+    // data folder's databases with their journals, screenshots and the rest.
+    int files = 0;
+    for (QDirIterator it(app.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString path = it.next();
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+      const QByteArray bytes = file.readAll();
+      ++files;
+      for (const QString& secret : secrets) {
+        const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
+        EXPECT_FALSE(bytes.contains(secret.toUtf8()) || bytes.contains(utf16))
+            << path.toStdString() << " holds " << secret.toStdString();
+      }
+    }
+    EXPECT_GE(files, 3) << "the preferences and the user's database at least";
+  }
+  const QStringList lines = log.taken();
+  EXPECT_GT(lines.size(), 50) << "debug lines were captured";
+  for (const QString& line : lines) {
+    for (const QString& secret : secrets) {
+      EXPECT_FALSE(line.contains(secret)) << "logged: " << line.toStdString();
+    }
+  }
+  // Nothing hands the token to another program.
+  for (const char* procFile : {"/proc/self/cmdline", "/proc/self/environ"}) {
+    QFile file(QString::fromLatin1(procFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const QString& token : tokens) EXPECT_FALSE(bytes.contains(token.toUtf8())) << procFile;
+  }
 }
 
 }  // namespace
