@@ -58,7 +58,7 @@ void DesktopShell::buildMenu() {
   for (auto [action, mode] : {std::pair{hiddenWhenMinimized_.data(), MiniTrackerMode::hidden},
                               std::pair{visibleWhenMinimized_.data(), MiniTrackerMode::visible}}) {
     action->setCheckable(true);
-    connect(action, &QAction::triggered, this, [this, mode] {
+    connect(action, &QAction::triggered, this, [this, mode = mode] {
       updateChecks();  // until the settings answer, the box shows the mode in force
       actions_.modeSelected(mode);
     });

@@ -65,7 +65,7 @@ void SystemProxyResolver::init() {
       QLatin1String("manual")) {
     return;
   }
-  for (const QString kind :
+  for (const QString& kind :
        {QStringLiteral("org.gnome.system.proxy.https"), QStringLiteral("org.gnome.system.proxy.http")}) {
     const QString host = read({QStringLiteral("get"), kind, QStringLiteral("host")});
     const QString port = read({QStringLiteral("get"), kind, QStringLiteral("port")});
