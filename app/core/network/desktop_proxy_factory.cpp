@@ -36,7 +36,7 @@ bool bypassed(const QString& host, const QString& noProxy) {
 }  // namespace
 
 std::optional<QString> parseScutilProxy(const QString& output) {
-  for (const QString prefix : {QStringLiteral("HTTPS"), QStringLiteral("HTTP")}) {
+  for (const QString& prefix : {QStringLiteral("HTTPS"), QStringLiteral("HTTP")}) {
     const QRegularExpression enabled(prefix + QStringLiteral("Enable\\s*:\\s*1\\b"));
     if (!enabled.match(output).hasMatch()) continue;
     const auto host = QRegularExpression(prefix + QStringLiteral("Proxy\\s*:\\s*(\\S+)")).match(output);
