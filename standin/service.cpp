@@ -248,8 +248,13 @@ void Service::stats(const httplib::Request&, httplib::Response& res) {
   for (const auto& [user, start, times] : receipts.perBatch) {
     batches.push_back({{"user_id", user}, {"started_at", start}, {"received", times}});
   }
+  json screenshots = json::array();
+  for (const auto& [captureId, times] : receipts.perScreenshot) {
+    screenshots.push_back({{"client_capture_id", captureId}, {"received", times}});
+  }
   reply(res, 200,
         {{"batches_received", receipts.received},
+         {"screenshots", screenshots},
          {"batch_duplicates", receipts.duplicates},
          {"batches", batches},
          {"arrivals", receipts.arrivals},

@@ -112,6 +112,9 @@ StandinStore::StandinStore(const std::string& path) {
       "TEXT NOT NULL, captured_at INTEGER, mouse INTEGER, keyboard INTEGER, file_size INTEGER, file TEXT, "
       "UNIQUE(user_id, client_capture_id))");
   exec(
+      "CREATE TABLE IF NOT EXISTS screenshot_receipts (id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, "
+      "client_capture_id TEXT NOT NULL)");
+  exec(
       "CREATE TABLE IF NOT EXISTS reset_codes (user_id INTEGER PRIMARY KEY, code_hash TEXT NOT NULL, expires_at "
       "INTEGER NOT NULL, failures INTEGER NOT NULL DEFAULT 0)");
 }
@@ -295,6 +298,10 @@ StandinStore::Receipts StandinStore::receipts() {
   }
   Statement arrivals(db_, "SELECT started_at FROM batch_receipts ORDER BY id");
   while (arrivals.step()) out.arrivals.push_back(arrivals.integer(0));
+  Statement perScreenshot(db_,
+                          "SELECT client_capture_id, COUNT(*) FROM screenshot_receipts GROUP BY user_id, "
+                          "client_capture_id ORDER BY MIN(id)");
+  while (perScreenshot.step()) out.perScreenshot.emplace_back(perScreenshot.text(0), perScreenshot.integer(1));
   return out;
 }
 
@@ -336,6 +343,10 @@ std::vector<SessionState> StandinStore::statesBetween(std::int64_t userId, std::
 }
 
 std::int64_t StandinStore::addScreenshot(const Screenshot& s) {
+  Statement(db_, "INSERT INTO screenshot_receipts (user_id, client_capture_id) VALUES (?, ?)")
+      .bind(1, s.userId)
+      .bind(2, s.clientCaptureId)
+      .step();
   Statement(db_,
             "INSERT OR IGNORE INTO screenshots (user_id, client_capture_id, captured_at, mouse, keyboard, file_size, "
             "file) VALUES (?, ?, ?, ?, ?, ?, ?)")

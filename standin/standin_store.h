@@ -94,6 +94,7 @@ class StandinStore {
     std::int64_t received = 0, duplicates = 0;
     std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> perBatch;  // user, start, times received
     std::vector<std::int64_t> arrivals;                                          // starts in order of receipt
+    std::vector<std::pair<std::string, std::int64_t>> perScreenshot;             // capture id, times received
   };
   Receipts receipts();
   std::vector<Batch> batchesBetween(std::int64_t userId, std::int64_t from, std::int64_t to);
