@@ -6,8 +6,9 @@
 
 namespace corvantix::testing {
 
-TrackingRig::TrackingRig(QDateTime start)
+TrackingRig::TrackingRig(QDateTime start, std::optional<QString> appFolder)
     : clock(std::move(start)),
+      db(QStringLiteral("1"), std::move(appFolder)),
       eventLogger(sessionEventDao, defaultUuidGenerator(), clock,
                   [this](SessionEventType type, const QDateTime& at) { stateBuffer.add(type, at); }),
       monotonicClock(desktop.monotonicSeconds()),

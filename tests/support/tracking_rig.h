@@ -15,7 +15,9 @@ namespace corvantix::testing {
 // The real tracking engine over a real SQLite file, with a simulated desktop
 // and recording stand-ins for upload, clock-in check and screenshots.
 struct TrackingRig {
-  explicit TrackingRig(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(8, 59, 30)));
+  // The database in a temporary folder, or in `appFolder` when given.
+  explicit TrackingRig(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(8, 59, 30)),
+                       std::optional<QString> appFolder = std::nullopt);
 
   VirtualClock clock;
   FakeDesktop desktop{clock};
