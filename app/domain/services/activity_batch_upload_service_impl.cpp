@@ -79,7 +79,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
   }
   if (!failure.isNull()) {
     logActivity(QStringLiteral("Send failed — queued for retry\nError: ") + failure);
-    co_await queue_.insert(ActivityBatchModel::fromPayload(uuid_(), payload));
+    co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
     co_return;
   }
   logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
@@ -88,12 +88,36 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::keep(ActivityBatchPayload payload) {
   if (!isSignedIn_()) co_return;
-  co_await queue_.insert(ActivityBatchModel::fromPayload(uuid_(), payload));
+  co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::enqueue(ActivityBatchModel row) {
+  waiting_.push_back(std::move(row));
+  co_await queueWaiting();
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::queueWaiting() {
+  while (!waiting_.empty()) {
+    QString failure;
+    try {
+      co_await queue_.insert(waiting_.front());
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
+      logActivity(QStringLiteral("%1 batch(es) could not be queued — kept to try again\nError: %2")
+                      .arg(waiting_.size())
+                      .arg(failure));
+      co_return;
+    }
+    waiting_.pop_front();
+  }
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   if (!isSignedIn_() || flushing_) co_return;
   ScopeFlag flushing(flushing_);
+  co_await queueWaiting();
   const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
   for (const ActivityBatchModel& row : rows) {
     if (setAside_.contains(row.id)) continue;
@@ -141,7 +165,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::periodicRetry() {
   if (!isSignedIn_()) co_return;
   try {
     const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
-    if (!rows.empty()) co_await flushPending();
+    if (!rows.empty() || !waiting_.empty()) co_await flushPending();
   } catch (const std::exception& e) {
     logActivity(QStringLiteral("Periodic retry failed\nError: ") + QString::fromUtf8(e.what()));
   }

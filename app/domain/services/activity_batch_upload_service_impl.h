@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <deque>
 #include <functional>
 
 namespace corvantix {
@@ -51,6 +52,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
  private:
   QCoro::Task<> onInterface(bool up);
   QCoro::Task<> periodicRetry();
+  // Queues `row`; the disk refusing it keeps it in memory until it can be.
+  QCoro::Task<> enqueue(ActivityBatchModel row);
+  QCoro::Task<> queueWaiting();
 
   ActivityBatchPoster& poster_;
   ActivityBatchDao& queue_;
@@ -62,6 +66,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // and 429) in this run: kept in the queue, skipped so that later batches
   // still go out. They are offered again after a restart.
   QSet<QString> setAside_;
+  // Batches the queue could not store yet (disk full, failing), oldest first;
+  // stored before the next flush.
+  std::deque<ActivityBatchModel> waiting_;
   QMetaObject::Connection connectivitySub_;
   TimerPtr retryTimer_;
 };

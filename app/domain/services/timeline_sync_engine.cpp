@@ -158,8 +158,30 @@ QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
   const qint64 active = std::clamp<qint64>(minuteActiveSeconds_, 0, 60);
   TimelineMinuteModel row{deps_.uuid(), taskId_, active, percentOfMinute(active), toLocalTimestamp(minute)};
   resetBlock(now);
-  co_await deps_.timelineMinutes.insert(row);
-  emit minuteCommitted(row.toEntity());
+  waitingMinutes_.push_back(std::move(row));
+  co_await saveWaitingMinutes();
+}
+
+// A block the disk refuses (full, failing) is kept, with any after it, and
+// saved in order at the next minute; the tick goes on meanwhile.
+QCoro::Task<> TimelineSyncEngine::saveWaitingMinutes() {
+  while (!waitingMinutes_.empty()) {
+    QString failure;
+    try {
+      co_await deps_.timelineMinutes.insert(waitingMinutes_.front());
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isNull()) {
+      qCWarning(lcTracking).noquote() << QStringLiteral("%1 timeline minute(s) not saved yet, kept to try again: %2")
+                                             .arg(waitingMinutes_.size())
+                                             .arg(failure);
+      co_return;
+    }
+    const TimelineMinuteEntity saved = waitingMinutes_.front().toEntity();
+    waitingMinutes_.pop_front();
+    emit minuteCommitted(saved);
+  }
 }
 
 QCoro::Task<bool> TimelineSyncEngine::microphoneMeeting(const QDateTime&) {

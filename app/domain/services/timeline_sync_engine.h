@@ -14,6 +14,8 @@
 
 #include <QObject>
 
+#include <deque>
+
 namespace corvantix {
 
 struct TimelineSyncDependencies {
@@ -72,6 +74,7 @@ class TimelineSyncEngine : public QObject {
   // Takes the open minute block (and opens the next) before the insert's
   // await, so a stop landing meanwhile cannot commit the same block again.
   QCoro::Task<> commitBlock(const QDateTime& now);
+  QCoro::Task<> saveWaitingMinutes();
   void resetBlock(const QDateTime& now);
   QCoro::Task<bool> microphoneMeeting(const QDateTime& now);
 
@@ -93,6 +96,8 @@ class TimelineSyncEngine : public QObject {
   bool inTick_ = false;
   std::optional<QString> taskId_;
   qint64 minuteActiveSeconds_ = 0;
+  // Committed blocks not saved yet (the disk refused them), oldest first.
+  std::deque<TimelineMinuteModel> waitingMinutes_;
   qint64 minuteElapsedSeconds_ = 0;
   std::optional<QDateTime> minuteStart_;
   qint64 meetingSeconds_ = 0;
