@@ -19,28 +19,13 @@ fi
 # shellcheck source=bench/lib/session.sh
 source "$(dirname "$0")/lib/session.sh"
 
-# "Clock in" spans the card's foot: design point (280, 335) of 500 × 392.
-read -r x y w _ <<<"$(geometry)"
-s=$(awk -v w="$w" 'BEGIN {print w / 500}')
-xdotool mousemove "$(awk -v x="$x" -v s="$s" 'BEGIN {printf "%d", x + 280 * s}')" \
-  "$(awk -v y="$y" -v s="$s" 'BEGIN {printf "%d", y + 335 * s}')" click 1
-clicked=$(date +%s.%N)
-for _ in $(seq 1 450); do
-  grep -q 'POST /production/api/application/attendance/clock-in -> 200' "$home/standin.log" && break
-  sleep 0.1
-done
-echo "clock-in reached the stand-in after $(awk -v a="$clicked" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
-grep -q "clock-in -> 200" "$home/standin.log" || { echo "the clock-in never reached the stand-in" >&2; exit 1; }
+clock_in
 # The pointer leaves the window, so no hover state is left to draw.
 xdotool mousemove 0 0
 sleep 5  # the clock-in's reload and the tracking start settle
 case $mode in
   mini)
-    # The title bar's "Minimize": design point (432, 15).
-    read -r x y w _ <<<"$(geometry)"
-    s=$(awk -v w="$w" 'BEGIN {print w / 500}')
-    xdotool mousemove "$(awk -v x="$x" -v s="$s" 'BEGIN {printf "%d", x + 432 * s}')" \
-      "$(awk -v y="$y" -v s="$s" 'BEGIN {printf "%d", y + 15 * s}')" click 1
+    minimise
     wait_size 240 48
     xdotool mousemove 0 0
     ;;

@@ -44,3 +44,29 @@ xdotool key Return
 wait_size 500 392
 sleep 2
 
+
+# click_design X Y: a click at a design point of the window (its layout is
+# 500 units wide, scaled to the window's width).
+click_design() {
+  local x y w s
+  read -r x y w _ <<<"$(geometry)"
+  s=$(awk -v w="$w" 'BEGIN {print w / 500}')
+  xdotool mousemove "$(awk -v x="$x" -v s="$s" -v p="$1" 'BEGIN {printf "%d", x + p * s}')" \
+    "$(awk -v y="$y" -v s="$s" -v p="$2" 'BEGIN {printf "%d", y + p * s}')" click 1
+}
+
+# Presses "Clock in" (the card's foot) and waits until the stand-in took it.
+clock_in() {
+  local clicked
+  click_design 280 335
+  clicked=$(date +%s.%N)
+  for _ in $(seq 1 450); do
+    grep -q 'POST /production/api/application/attendance/clock-in -> 200' "$home/standin.log" && break
+    sleep 0.1
+  done
+  echo "clock-in reached the stand-in after $(awk -v a="$clicked" -v b="$(date +%s.%N)" 'BEGIN {printf "%.1f", b - a}') s"
+  grep -q "clock-in -> 200" "$home/standin.log" || { echo "the clock-in never reached the stand-in" >&2; exit 1; }
+}
+
+# Minimises through the title bar's "Minimize" (design point 432, 15).
+minimise() { click_design 432 15; }

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# What the running program costs, signed in and clocked in against the
+# stand-in, under the same scripted input in three modes one after another:
+# hidden in the tray of a real tray panel, the main window visible, and the
+# floating mini tracker. The input, the same for every mode: about three keys
+# a second with pauses (eight seconds typing, two resting), a click every
+# five seconds, a switch between two windows every twenty. Per mode: CPU in %
+# of one core, RSS and the peak RSS of the mode. When workrave (an activity
+# monitor that counts the same input all day) is installed it runs beside,
+# on the same input, and its figures and the ratios are printed too.
+# Usage: scripts/with-xvfb.sh bench/desktop_cost.sh [build-dir] [seconds per mode]
+set -euo pipefail
+build_dir=${1:-build}
+seconds=${2:-120}
+trayer --edge bottom --align right --widthtype pixel --width 200 --height 32 --SetDockType true \
+  --transparent false >/dev/null 2>&1 &
+tray_pid=$!
+sleep 1
+# shellcheck source=bench/lib/session.sh
+source "$(dirname "$0")/lib/session.sh"
+trap 'kill $tray_pid ${input_pid:-} ${peer_pid:-} ${notes_a:-} ${notes_b:-} 2>/dev/null || true; cleanup' EXIT
+
+clock_in
+sleep 5  # the clock-in's reload and the tracking start settle
+
+# Two windows to type into and switch between (no buttons: a click does nothing).
+xmessage -buttons "" -title "Notes A" -geometry 400x200+100+100 "Notes A" &
+notes_a=$!
+xmessage -buttons "" -title "Notes B" -geometry 400x200+600+100 "Notes B" &
+notes_b=$!
+sleep 1
+peer=""
+if command -v workrave >/dev/null; then
+  workrave >"$home/workrave.log" 2>&1 &
+  peer_pid=$!
+  peer=workrave
+  sleep 5
+fi
+
+# The input, as one person at work.
+(
+  target=A
+  x=300
+  while true; do
+    xdotool search --name "^Notes $target\$" windowactivate 2>/dev/null || true
+    for second in $(seq 1 20); do
+      if [ $((second % 10)) -lt 8 ]; then
+        xdotool key --delay 330 a s d
+      else
+        sleep 1
+      fi
+      if [ $((second % 5)) -eq 0 ]; then
+        xdotool mousemove "$x" 250 click 1
+      fi
+    done
+    if [ "$target" = A ]; then target=B x=800; else target=A x=300; fi
+  done
+) &
+input_pid=$!
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+kib() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
+hz=$(getconf CLK_TCK)
+results=()
+# measure <mode>: CPU, RSS and the mode's peak RSS of ours (and the peer's).
+measure() {
+  local ours_before peer_before=0 peer_after=0 ours_after line
+  echo 5 >"/proc/$app_pid/clear_refs" 2>/dev/null || true # restarts the peak
+  ours_before=$(ticks "$app_pid")
+  [ -n "$peer" ] && peer_before=$(ticks "$peer_pid")
+  sleep "$seconds"
+  ours_after=$(ticks "$app_pid")
+  [ -n "$peer" ] && peer_after=$(ticks "$peer_pid")
+  line=$(awk -v m="$1" -v t=$((ours_after - ours_before)) -v hz="$hz" -v s="$seconds" \
+    -v rss="$(kib "$app_pid" VmRSS)" -v hwm="$(kib "$app_pid" VmHWM)" \
+    'BEGIN {printf "| %s | %.3f | %.1f | %.1f |", m, 100 * t / hz / s, rss / 1024, hwm / 1024}')
+  if [ -n "$peer" ]; then
+    line+=$(awk -v t=$((peer_after - peer_before)) -v o=$((ours_after - ours_before)) -v hz="$hz" -v s="$seconds" \
+      -v rss="$(kib "$peer_pid" VmRSS)" -v ours="$(kib "$app_pid" VmRSS)" \
+      'BEGIN {printf " %.3f | %.1f | %s | %.2f |", 100 * t / hz / s, rss / 1024,
+        (t > 0 ? sprintf("%.2f", o / t) : "-"), ours / rss}')
+  fi
+  results+=("$line")
+  echo "measured: $1" >&2
+}
+
+# Hidden in the tray: the window closed.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name '^Corvantix Tracker$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+sleep 3
+measure "hidden in the tray"
+
+# The main window: a second start shows it.
+"$app" >/dev/null 2>&1 || true
+wait_size 500 392
+xdotool mousemove 0 0
+sleep 3
+measure "main window visible"
+
+# The mini tracker: minimised.
+minimise
+wait_size 240 48
+xdotool mousemove 0 0
+sleep 3
+measure "mini tracker"
+
+echo
+echo "$seconds s per mode, scripted input (about 3 keys/s with pauses, a click every 5 s, a window switch every 20 s)"
+if [ -n "$peer" ]; then
+  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB | $peer CPU % | $peer RSS MiB | CPU ours/$peer | RSS ours/$peer |"
+  echo "|---|---|---|---|---|---|---|---|"
+else
+  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB |"
+  echo "|---|---|---|---|"
+fi
+printf '%s\n' "${results[@]}"
+echo "budgets: tray <= 0.1 % and <= 60 MiB; visible <= 0.3 % and < 90 MiB; mini tracker <= 0.2 %"
