@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <limits>
+
 namespace corvantix {
 namespace {
 
@@ -26,8 +29,19 @@ std::optional<bool> flag(const ordered_json& json, const char* key) {
 std::optional<qint64> identifier(const ordered_json& json) {
   auto it = json.find("id");
   if (it == json.end()) return std::nullopt;
-  if (it->is_number_integer() || it->is_number_unsigned()) return it->get<qint64>();
-  if (it->is_number_float()) return static_cast<qint64>(it->get<double>());
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return static_cast<qint64>(value);
+  }
+  if (it->is_number_integer()) return it->get<qint64>();
+  if (it->is_number_float()) {
+    // Whole part of a number in range; beyond the range (or not finite) it
+    // is no id, and converting it would be undefined.
+    const double value = it->get<double>();
+    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<qint64>(value);
+  }
   if (it->is_string()) {
     bool ok = false;
     const qint64 value = QString::fromStdString(it->get<std::string>()).trimmed().toLongLong(&ok);

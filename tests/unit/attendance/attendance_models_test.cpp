@@ -109,6 +109,24 @@ TEST(LoggedInUserTest, ReadsFallbacksAndWritesWithoutTheToken) {
   EXPECT_FALSE(LoggedInUser::fromJsonText(R"({"id": "x"})")->id.has_value());
 }
 
+// Numbers a record should not hold but may: an id is a 64-bit integer or none.
+TEST(LoggedInUserTest, AnIdOutOfRangeIsNoId) {
+  const struct {
+    const char* id;
+    std::optional<qint64> read;
+  } cases[] = {{"12.9", 12},
+               {"-3.5", -3},
+               {"6.6e120", std::nullopt},
+               {"-1e19", std::nullopt},
+               {"9223372036854775807", 9223372036854775807LL},
+               {"18446744073709551615", std::nullopt}};
+  for (const auto& c : cases) {
+    const auto user = LoggedInUser::fromJsonText(QStringLiteral(R"({"id": %1})").arg(QLatin1String(c.id)));
+    ASSERT_TRUE(user.has_value()) << c.id;
+    EXPECT_EQ(user->id, c.read) << c.id;
+  }
+}
+
 TEST(AuthValidatorsTest, PasswordRulesCodesAndTexts) {
   using R = PasswordRule;
   EXPECT_EQ(AuthValidators::unmetPasswordRules("Abcdefg1"), std::vector<R>{R::special});
