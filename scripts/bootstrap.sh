@@ -25,6 +25,8 @@ PACKAGES=(
   libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libxcb-shm0-dev
   # X server, window manager and input generation for the UI and end-to-end tests
   xvfb xauth openbox xdotool x11-utils trayer desktop-file-utils sqlite3 dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
+  # a real Secret Service for the stored login (the working-day test)
+  gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests
   tinyproxy-bin
 )

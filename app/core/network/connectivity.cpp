@@ -56,7 +56,13 @@ QCoro::Task<> ConnectivityCubit::seed() {
 }
 
 void ConnectivityCubit::recompute() {
-  emitState({interfaceUp_ && reachable_ ? ConnectionStatus::online : ConnectionStatus::offline});
+  const ConnectivityState next{interfaceUp_ && reachable_ ? ConnectionStatus::online : ConnectionStatus::offline};
+  if (next.isOffline() != state().isOffline()) {
+    qCInfo(lcHttp).noquote() << (next.isOffline() ? (interfaceUp_ ? "offline: the service cannot be reached"
+                                                                  : "offline: no network interface is up")
+                                                  : "online again");
+  }
+  emitState(next);
 }
 
 void ConnectivityCubit::close() {
