@@ -92,7 +92,8 @@ case $variant in
     start_standin "$standin"
     wait_for 30 standin_listens || fail "the stand-in did not come back"
     wait_for 60 logged 'online again' || fail "the program did not come back online"
-    echo "the stand-in was down for $((SECONDS - down_at)) s; the program went offline and came back"
+    echo "the stand-in was down for $((SECONDS - down_at)) s; the program went offline and came back" \
+      "($(grep -c 'queued for retry' "$home/app.log" || true) uploads were queued meanwhile)"
     ;;
   killed)
     work 10

@@ -17,11 +17,12 @@ for corpus in "$here"/corpus/*/; do
   target=$(basename "$corpus")
   mkdir -p "$work/$target"
   log="$work/$target.log"
+  started=$SECONDS
   "$build/bin/fuzz_$target" -detect_leaks=0 -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$work/$target-" "$work/$target" "$corpus" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  echo "$target: ${runs:-?} executions in ${seconds} s, exit $rc, $(find "$work" -maxdepth 1 -name "$target-*" | wc -l) failing inputs"
+  echo "$target: ${runs:-?} executions in $((SECONDS - started)) s, exit $rc, $(find "$work" -maxdepth 1 -name "$target-*" | wc -l) failing inputs"
   [ "$rc" -eq 0 ] || status=1
 done
 exit $status

@@ -50,6 +50,9 @@ void readToEnd(Task task) {
   };
   auto running = run(std::move(task), done, loop);
   if (!done) loop.exec();
+  // Objects the code let go with deleteLater() (its timers) go now, as the
+  // program's event loop would have them go.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The one answer every request gets; the target sets it before each call.
