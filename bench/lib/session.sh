@@ -28,6 +28,7 @@ wait_size() {
     sleep 0.05
   done
   echo "window never became $1x$2" >&2
+  [ -n "${BENCH_GRAB:-}" ] && import -window root "$BENCH_GRAB" && cp "$home/app.log" "$BENCH_GRAB.log"
   return 1
 }
 

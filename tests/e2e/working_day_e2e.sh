@@ -22,17 +22,13 @@ app=$1
 standin=$2
 variant=${3:-}
 
-# A session bus of our own, ended (with the keyring daemon on it) at exit.
-if [ -z "${WORKING_DAY_BUS:-}" ]; then
-  WORKING_DAY_BUS=1 exec dbus-run-session -- bash ${WD_TRACE:+-x} "$0" "$@"
-fi
-
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
 # shellcheck source=tests/e2e/lib/tray.sh
 source "$(dirname "$0")/lib/tray.sh"
 other=""
-# The keyring daemon (it left our process group) holds files in the home.
+# The keyring daemon, on the test's own session bus (drive.sh), left our
+# process group; it holds files in the home.
 stop_keyring() {
   local pid
   for pid in $(pgrep -x gnome-keyring-d || true); do
