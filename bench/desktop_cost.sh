@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # What the running program costs, signed in and clocked in against the
-# stand-in, under the same scripted input in three modes one after another:
-# hidden in the tray of a real tray panel, the main window visible, and the
-# floating mini tracker. The input, the same for every mode: about three keys
-# a second with pauses (eight seconds typing, two resting), a click every
-# five seconds, a switch between two windows every twenty. Per mode: CPU in %
-# of one core, RSS and the peak RSS of the mode. When workrave (an activity
-# monitor that counts the same input all day) is installed it runs beside,
-# on the same input, and its figures and the ratios are printed too.
+# stand-in, under the same scripted input (bench/lib/input.sh) in three modes
+# one after another: hidden in the tray of a real tray panel, the main window
+# visible, and the floating mini tracker. Per mode: CPU in % of one core,
+# RSS and the peak RSS of the mode. When workrave (an activity monitor that
+# counts the same input all day) is installed it runs beside, on the same
+# input, and its figures and the ratios are printed too.
 # Usage: scripts/with-xvfb.sh bench/desktop_cost.sh [build-dir] [seconds per mode]
 set -euo pipefail
 build_dir=${1:-build}
@@ -18,17 +16,13 @@ tray_pid=$!
 sleep 1
 # shellcheck source=bench/lib/session.sh
 source "$(dirname "$0")/lib/session.sh"
-trap 'kill $tray_pid ${input_pid:-} ${peer_pid:-} ${notes_a:-} ${notes_b:-} 2>/dev/null || true; cleanup' EXIT
+# shellcheck source=bench/lib/input.sh
+source "$(dirname "$0")/lib/input.sh"
+trap 'stop_input; kill $tray_pid ${peer_pid:-} 2>/dev/null || true; cleanup' EXIT
 
 clock_in
 sleep 5  # the clock-in's reload and the tracking start settle
 
-# Two windows to type into and switch between (no buttons: a click does nothing).
-xmessage -buttons "" -title "Notes A" -geometry 400x200+100+100 "Notes A" &
-notes_a=$!
-xmessage -buttons "" -title "Notes B" -geometry 400x200+600+100 "Notes B" &
-notes_b=$!
-sleep 1
 peer=""
 if command -v workrave >/dev/null; then
   workrave >"$home/workrave.log" 2>&1 &
@@ -37,26 +31,7 @@ if command -v workrave >/dev/null; then
   sleep 5
 fi
 
-# The input, as one person at work.
-(
-  target=A
-  x=300
-  while true; do
-    xdotool search --name "^Notes $target\$" windowactivate 2>/dev/null || true
-    for second in $(seq 1 20); do
-      if [ $((second % 10)) -lt 8 ]; then
-        xdotool key --delay 330 a s d
-      else
-        sleep 1
-      fi
-      if [ $((second % 5)) -eq 0 ]; then
-        xdotool mousemove "$x" 250 click 1
-      fi
-    done
-    if [ "$target" = A ]; then target=B x=800; else target=A x=300; fi
-  done
-) &
-input_pid=$!
+start_input
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 kib() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }

@@ -52,6 +52,13 @@ sign_in 175
 wait_for 10 bash -c "secret-tool lookup server CorvantixTracker user access_token >/dev/null" || fail "the token is not in the Secret Service after signing in"
 token=$(stored_token)
 echo "signed in; the token is in the Secret Service"
+# Never handed over on a command line or in an environment: neither the
+# program's nor any process it started.
+for pid in "$app_pid" $(pgrep -P "$app_pid" || true); do
+  for part in cmdline environ; do
+    ! grep -qaF "$token" "/proc/$pid/$part" 2>/dev/null || fail "the token is in /proc/$pid/$part"
+  done
+done
 
 click_at 280 335
 wait_for 45 standin_log 'POST /testing/api/application/attendance/clock-in -> 200' || fail "the clock-in never reached the stand-in"
