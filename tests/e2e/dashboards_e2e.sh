@@ -30,15 +30,7 @@ wait_for 30 standin_log 'attendance/clock-in -> 200' || fail "the clock-in never
 timeout 120 xmessage -geometry 400x200+20+20 "Working here" &
 other=$!
 wait_for 10 bash -c "xdotool search --onlyvisible --class Xmessage >/dev/null 2>&1" || fail "no second window"
-keys=0
-clicks=0
-for _ in $(seq 1 20); do
-  xdotool mousemove 120 60 click 1
-  clicks=$((clicks + 1))
-  xdotool type --delay 120 'worked'
-  keys=$((keys + 6))
-  sleep 1
-done
+work 20
 wait_for 30 standin_log 'POST .*desktop-tracking/screenshots -> 200' || fail "no screenshot reached the stand-in"
 kill "$other"
 

@@ -67,18 +67,6 @@ wait_for 45 standin_log 'POST /testing/api/application/attendance/clock-in -> 20
 timeout 600 xmessage -buttons "" -geometry 400x200+20+20 "Working here" &
 other=$!
 wait_for 10 bash -c "xdotool search --onlyvisible --class Xmessage >/dev/null 2>&1" || fail "no second window"
-keys=0
-clicks=0
-# work <rounds>: about two seconds each, a click and a word.
-work() {
-  for _ in $(seq 1 "$1"); do
-    xdotool mousemove 120 60 click 1
-    clicks=$((clicks + 1))
-    xdotool type --delay 120 'worked'
-    keys=$((keys + 6))
-    sleep 1
-  done
-}
 standin_stopped() {
   kill "$standin_pid"
   wait "$standin_pid" 2>/dev/null || true
@@ -178,12 +166,7 @@ wait_for 10 bash -c "! secret-tool lookup server CorvantixTracker user access_to
 left=$(grep -rlF --exclude='standin.*' "$token" "$home" 2>/dev/null || true)
 [ -z "$left" ] || fail "the token is still in: $left"
 echo "signed out: the token is gone from the Secret Service and from every file"
-kill -TERM "$app_pid"
-wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the program did not quit"
-app_pid=""
-kill "$standin_pid"
-wait "$standin_pid" 2>/dev/null || true
-standin_pid=""
+quit_and_stop_standin
 
 echo "the batches (start, end, tracked, active, idle, keys, clicks):"
 sqlite3 -separator ' ' "$home/standin.db" \

@@ -50,8 +50,11 @@ void ScreenshotCleanupService::scheduleDaily() {
 }
 
 QCoro::Task<> ScreenshotCleanupService::purgeScreenshots(std::vector<ScreenshotEntity> entities) {
-  for (const auto& e : entities) deleteFileIfExists(e.filePath);
+  // Rows first: a process ending between the two steps then leaves files no
+  // row names, which the start-up clean-up removes, rather than rows whose
+  // file is gone, which would be offered again and again for three days.
   co_await dao_.deleteByIds(idsOf(entities));
+  for (const auto& e : entities) deleteFileIfExists(e.filePath);
 }
 
 QCoro::Task<> ScreenshotCleanupService::clearAllScreenshots() {

@@ -55,6 +55,20 @@ quit_and_stop_standin() {
   wait "$standin_pid" 2>/dev/null || true
   standin_pid=""
 }
+# work <rounds>: a person at work in another window at (20, 20), about two
+# seconds a round: a click on its text and a word typed, counted in $keys
+# and $clicks.
+keys=0
+clicks=0
+work() {
+  for _ in $(seq 1 "$1"); do
+    xdotool mousemove 120 60 click 1
+    clicks=$((clicks + 1))
+    xdotool type --delay 120 'worked'
+    keys=$((keys + 6))
+    sleep 1
+  done
+}
 find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
 geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
 size_is() { [ "$(geometry)" = "$1 $2" ]; }

@@ -12,8 +12,8 @@
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
-#include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -32,13 +32,7 @@ int main(int argc, char** argv) {
   ActivityBatchDao queue(*db);
 
   testing::InMemoryPreferencesStore preferences;
-  auto storage =
-      runToCompletion(AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
-  storage->saveBaseUrl(args[2]);
-  storage->saveServiceCode(QStringLiteral("DEMO"));
-  LoggedInUser user;
-  user.token = qEnvironmentVariable("CORVANTIX_TOKEN");
-  runToCompletion(storage->saveUser(user));
+  auto storage = testing::workerLogin(preferences, args[2]);
 
   QtScheduler scheduler;
   const bool enqueue = args[3] == QLatin1String("enqueue");

@@ -17,8 +17,8 @@
 #include "data/datasources/local/database_manager.h"
 #include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_upload_service.h"
-#include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
+#include "standin_sign_in.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -63,13 +63,7 @@ int main(int argc, char** argv) {
   ScreenshotDao dao(*db);
 
   testing::InMemoryPreferencesStore preferences;
-  auto storage =
-      runToCompletion(AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
-  storage->saveBaseUrl(args[2]);
-  storage->saveServiceCode(QStringLiteral("DEMO"));
-  LoggedInUser user;
-  user.token = qEnvironmentVariable("CORVANTIX_TOKEN");
-  runToCompletion(storage->saveUser(user));
+  auto storage = testing::workerLogin(preferences, args[2]);
   DesktopTrackingSessionStore sessionStore(preferences);
   sessionStore.setWorking(true);
 
