@@ -63,7 +63,7 @@ struct CannedAnswer {
 class CannedHttpClient final : public HttpClient {
  public:
   explicit CannedHttpClient(std::shared_ptr<CannedAnswer> answer) : answer_(std::move(answer)) {}
-  QCoro::Task<HttpResponse> send(HttpRequest) override { co_return answer_->response; }
+  QCoro::Task<HttpResponse> send(HttpRequest) override { co_return HttpResponse(answer_->response); }
 
  private:
   std::shared_ptr<CannedAnswer> answer_;
