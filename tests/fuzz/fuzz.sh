@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while, one after another, and says what it
 # ran and found. Needs the libFuzzer build (see the top CMakeLists.txt).
-#   tests/fuzz/fuzz.sh build-fuzz 600 [work dir]
+#   tests/fuzz/fuzz.sh build-fuzz 600 [work dir [target...]]
 # New inputs go to <work dir>/<target>/ (seeded from tests/fuzz/corpus/),
 # failing inputs to <work dir>/<target>-crash-*; a failing input, once its
 # fault is fixed, belongs in tests/fuzz/corpus/<target>/ as a regression case.
@@ -10,11 +10,16 @@ set -uo pipefail
 build=${1:?build dir of the libFuzzer build}
 seconds=${2:-600}
 work=${3:-/tmp/corvantix-fuzz}
+shift $(($# < 3 ? $# : 3))
 here=$(cd "$(dirname "$0")" && pwd)
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for corpus in "$here"/corpus/*/; do targets+=("$(basename "$corpus")"); done
+fi
 export QT_QPA_PLATFORM=offscreen
 status=0
-for corpus in "$here"/corpus/*/; do
-  target=$(basename "$corpus")
+for target in "${targets[@]}"; do
+  corpus=$here/corpus/$target
   mkdir -p "$work/$target"
   log="$work/$target.log"
   started=$SECONDS
