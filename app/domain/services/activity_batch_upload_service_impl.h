@@ -53,6 +53,7 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   QCoro::Task<> onInterface(bool up);
   QCoro::Task<> periodicRetry();
   // Queues `row`; the disk refusing it keeps it in memory until it can be.
+  // The queue writes before it returns, so two of these never interleave.
   QCoro::Task<> enqueue(ActivityBatchModel row);
   QCoro::Task<> queueWaiting();
 

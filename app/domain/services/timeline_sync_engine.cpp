@@ -163,7 +163,8 @@ QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
 }
 
 // A block the disk refuses (full, failing) is kept, with any after it, and
-// saved in order at the next minute; the tick goes on meanwhile.
+// saved in order at the next minute; the tick goes on meanwhile. The store
+// writes before it returns, so no other save runs between two steps here.
 QCoro::Task<> TimelineSyncEngine::saveWaitingMinutes() {
   while (!waitingMinutes_.empty()) {
     QString failure;
