@@ -44,12 +44,14 @@ export XDG_RUNTIME_DIR=$home/run
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 eval "$(printf 'working-day' | gnome-keyring-daemon --unlock --components=secrets --daemonize)"
 stored_token() { secret-tool lookup server CorvantixTracker user access_token 2>/dev/null; }
+has_token() { stored_token >/dev/null; }
+no_token() { ! has_token; }
 
 start_panel
 start_program
 wait_for 15 find_icon || fail "no icon in the tray"
 sign_in 175
-wait_for 10 bash -c "secret-tool lookup server CorvantixTracker user access_token >/dev/null" || fail "the token is not in the Secret Service after signing in"
+wait_for 10 has_token || fail "the token is not in the Secret Service after signing in"
 token=$(stored_token)
 echo "signed in; the token is in the Secret Service"
 # Never handed over on a command line or in an environment: neither the
@@ -161,8 +163,7 @@ click_at 30 363
 sleep 1
 click_at 341 226
 wait_for 15 size_is 600 560 || fail "signing out did not come back to the sign-in ($(geometry))"
-wait_for 10 bash -c "! secret-tool lookup server CorvantixTracker user access_token >/dev/null 2>&1" ||
-  fail "the token is still in the Secret Service after signing out"
+wait_for 10 no_token || fail "the token is still in the Secret Service after signing out"
 left=$(grep -rlF --exclude='standin.*' "$token" "$home" 2>/dev/null || true)
 [ -z "$left" ] || fail "the token is still in: $left"
 echo "signed out: the token is gone from the Secret Service and from every file"
