@@ -31,8 +31,6 @@ if command -v workrave >/dev/null; then
   sleep 5
 fi
 
-start_input
-
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 kib() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
@@ -59,26 +57,35 @@ measure() {
   echo "measured: $1" >&2
 }
 
+# Each mode is entered with the input stopped, so that a key or a click meant
+# for our window cannot land in the typist's and the reverse.
 # Hidden in the tray: the window closed.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+hidden=""
 for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '^Corvantix Tracker$' >/dev/null 2>&1 || break
+  xdotool search --onlyvisible --name '^Corvantix Tracker$' >/dev/null 2>&1 || { hidden=1; break; }
   sleep 0.1
 done
+[ -n "$hidden" ] || { echo "the window did not hide into the tray" >&2; exit 1; }
+start_input
 sleep 3
 measure "hidden in the tray"
 
 # The main window: a second start shows it.
+stop_input
 "$app" >/dev/null 2>&1 || true
 wait_size 500 392
 xdotool mousemove 0 0
+start_input
 sleep 3
 measure "main window visible"
 
 # The mini tracker: minimised.
+stop_input
 minimise
 wait_size 240 48
 xdotool mousemove 0 0
+start_input
 sleep 3
 measure "mini tracker"
 

@@ -63,6 +63,15 @@ TEST_F(ActivityScreensTest, FromAnEmptyDayToLiveCountersAndTheServersTimeline) {
   EXPECT_GE(totals.size(), 1);
   EXPECT_EQ(card(1), formatActivityDuration(app->scope->activityCounter()->state().activeSeconds));
 
+  // The same while the whole window is hidden in the tray.
+  totals.clear();
+  app->window.hide();
+  UiDriver::wait(2500);
+  EXPECT_EQ(totals.size(), 0);
+  app->window.show();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return totals.size() >= 1; }));
+  EXPECT_EQ(card(1), formatActivityDuration(app->scope->activityCounter()->state().activeSeconds));
+
   // A batch reaches the service; the timeline shows its slot.
   UiDriver::wait(1500);
   runToCompletion(app->registry.get<TrackingOrchestrator>().flushActivityBatch(), 10000);

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -150,6 +151,19 @@ TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {
   EXPECT_GE(runToCompletion(appSide.getIdleSeconds()), 0.5);
   xdotool({"key", "shift"});
   EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 0.5);
+
+  // A reading shared for a while: the key pressed within that while is not
+  // seen by it, and is seen once it has run out.
+  X11SystemIdleDataSource shared(std::chrono::seconds(2));
+  QElapsedTimer sinceFirst;
+  const double first = runToCompletion(shared.getIdleSeconds());
+  sinceFirst.start();
+  xdotool({"key", "shift"});
+  EXPECT_EQ(runToCompletion(shared.getIdleSeconds()), first);
+  QThread::msleep(2100);
+  const double fresh = runToCompletion(shared.getIdleSeconds());
+  EXPECT_NE(fresh, first);
+  EXPECT_LT(fresh, first + sinceFirst.elapsed() / 1000.0 - 0.05);  // counted from the key, not from before it
 }
 
 TEST_F(HostX11Test, OverlayLevelSetsAndClearsTheWindowState) {

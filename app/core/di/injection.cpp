@@ -183,11 +183,14 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<TaskRepository>(
       [r] { return std::make_shared<TaskRepositoryImpl>(r->get<TaskDao>(), defaultUuidGenerator(), r->get<Clock>()); });
 
-  // 21–22. idle time read straight from the display
+  // 21–22. idle time read straight from the display, on one connection; the
+  // readers of one tick share a reading
+  registry.registerLazySingleton<SystemIdleDataSource>(
+      [] { return std::make_shared<X11SystemIdleDataSource>(std::chrono::milliseconds(100)); });
   registry.registerLazySingleton<UserInteractionProbe>(
-      [] { return std::make_shared<SystemIdleUserInteractionProbe>(std::make_unique<X11SystemIdleDataSource>()); });
+      [r] { return std::make_shared<SystemIdleUserInteractionProbe>(r->getShared<SystemIdleDataSource>()); });
   registry.registerLazySingleton<ActivityTrackerRepository>(
-      [] { return std::make_shared<ActivityTrackerRepositoryImpl>(std::make_unique<X11SystemIdleDataSource>()); });
+      [r] { return std::make_shared<ActivityTrackerRepositoryImpl>(r->getShared<SystemIdleDataSource>()); });
 
   // 23–24. what the service reports back
   registry.registerLazySingleton<RemoteActivityRepository>(
@@ -306,7 +309,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
     auto orchestrator = std::make_shared<TrackingOrchestrator>(TrackingOrchestratorDependencies{
         r->get<TaskTimerEngine>(), r->get<TimelineSyncEngine>(), r->get<InputEventCounter>(),
         r->get<SessionEventLogger>(), r->get<ScreenshotMetricsOrchestrator>(), r->get<ActivityBatchOrchestrator>(),
-        std::make_unique<SystemIdleSensor>(std::make_unique<X11SystemIdleDataSource>()),
+        std::make_unique<SystemIdleSensor>(r->getShared<SystemIdleDataSource>()),
         std::make_unique<PowerMonitorImpl>(*channel), r->get<Clock>(), r->get<Scheduler>()});
     runDetached(orchestrator->initialize(), lcTracking(), QStringLiteral("tracking start-up"));
     return orchestrator;

@@ -11,7 +11,12 @@ class QtTimerHandle final : public TimerHandle {
  public:
   QtTimerHandle(std::chrono::milliseconds interval, bool repeat, std::function<void()> callback) : timer_(new QTimer) {
     timer_->setSingleShot(!repeat);
-    timer_->setTimerType(Qt::PreciseTimer);
+    // Periodic timers of whole seconds may fire up to 5 % early or late: Qt
+    // then lines them up on the same moments, so the program's many one- and
+    // two-second ticks wake it once or twice a second instead of once each.
+    // Their average period stays exact.
+    const bool whole = repeat && interval >= std::chrono::seconds(1) && interval.count() % 1000 == 0;
+    timer_->setTimerType(whole ? Qt::CoarseTimer : Qt::PreciseTimer);
     timer_->setInterval(interval);
     QObject::connect(timer_, &QTimer::timeout, timer_, [callback = std::move(callback)]() { callback(); });
     timer_->start();

@@ -8,11 +8,11 @@ namespace corvantix {
 
 class ActivityTrackerRepositoryImpl final : public ActivityTrackerRepository {
  public:
-  explicit ActivityTrackerRepositoryImpl(std::unique_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
+  explicit ActivityTrackerRepositoryImpl(std::shared_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
   QCoro::Task<double> getSystemIdleSeconds() override { return source_->getIdleSeconds(); }
 
  private:
-  std::unique_ptr<SystemIdleDataSource> source_;
+  std::shared_ptr<SystemIdleDataSource> source_;
 };
 
 }  // namespace corvantix

@@ -17,10 +17,11 @@ struct X11SystemIdleDataSource::Connection {
   }
 };
 
-X11SystemIdleDataSource::X11SystemIdleDataSource() = default;
+X11SystemIdleDataSource::X11SystemIdleDataSource(std::chrono::milliseconds reuseFor) : reuseFor_(reuseFor) {}
 X11SystemIdleDataSource::~X11SystemIdleDataSource() = default;
 
 QCoro::Task<double> X11SystemIdleDataSource::getIdleSeconds() {
+  if (lastRead_.isValid() && lastRead_.elapsed() < reuseFor_.count()) co_return lastSeconds_;  // trivially copied
   if (!connection_ || xcb_connection_has_error(connection_->xcb) != 0) {
     // (Re)connect lazily: the display may come back after an error.
     connection_ = std::make_unique<Connection>();
@@ -37,9 +38,10 @@ QCoro::Task<double> X11SystemIdleDataSource::getIdleSeconds() {
   xcb_screensaver_query_info_reply_t* reply = xcb_screensaver_query_info_reply(
       connection_->xcb, xcb_screensaver_query_info(connection_->xcb, connection_->root), nullptr);
   if (reply == nullptr) throw PlatformException(QStringLiteral("no-idle"), QStringLiteral("idle time unavailable"));
-  const double seconds = reply->ms_since_user_input / 1000.0;
+  lastSeconds_ = reply->ms_since_user_input / 1000.0;
   std::free(reply);
-  co_return seconds;
+  lastRead_.start();
+  co_return lastSeconds_;  // trivially copied
 }
 
 }  // namespace corvantix

@@ -96,21 +96,21 @@ class ChannelPermissionGateway final : public PermissionGateway {
 // Time since the last input as a duration of round(seconds × 1000) ms.
 class SystemIdleSensor final : public IdleSensor {
  public:
-  explicit SystemIdleSensor(std::unique_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
+  explicit SystemIdleSensor(std::shared_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
   QCoro::Task<std::chrono::milliseconds> getIdleDuration() override;
 
  private:
-  std::unique_ptr<SystemIdleDataSource> source_;
+  std::shared_ptr<SystemIdleDataSource> source_;
 };
 
 // Active this second: the last input is less than 1.0 s old.
 class SystemIdleUserInteractionProbe final : public UserInteractionProbe {
  public:
-  explicit SystemIdleUserInteractionProbe(std::unique_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
+  explicit SystemIdleUserInteractionProbe(std::shared_ptr<SystemIdleDataSource> source) : source_(std::move(source)) {}
   QCoro::Task<bool> wasUserActiveThisSecond() override;
 
  private:
-  std::unique_ptr<SystemIdleDataSource> source_;
+  std::shared_ptr<SystemIdleDataSource> source_;
 };
 
 }  // namespace corvantix

@@ -11,7 +11,13 @@ Rectangle {
     // Asks the screen to load again (the tab was selected).
     function reload() { activity.reload() }
 
-    ActivityScreenController { id: activity; objectName: "activityController"; shown: screen.visible }
+    ActivityScreenController {
+        id: activity
+        objectName: "activityController"
+        // Held back while the window is hidden in the tray or minimised.
+        shown: screen.visible && screen.Window.visibility !== Window.Hidden
+               && screen.Window.visibility !== Window.Minimized
+    }
 
     // One list for the whole page: the header holds the totals and the
     // chosen view; the rows are the apps list's, made only while on view.

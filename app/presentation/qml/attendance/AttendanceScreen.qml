@@ -11,7 +11,10 @@ Rectangle {
 
     AttendanceScreenController {
         id: day
-        shown: screen.visible
+        // Nothing to announce while the window is hidden in the tray or
+        // minimised: its texts would be laid out each second for nobody.
+        shown: screen.visible && screen.Window.visibility !== Window.Hidden
+               && screen.Window.visibility !== Window.Minimized
         onMessageRequested: (text) => messageBar.show(text, true)
     }
 
