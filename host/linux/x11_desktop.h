@@ -31,7 +31,10 @@ class X11Desktop {
   // Nothing when there is no X display.
   static std::unique_ptr<X11Desktop> open();
 
-  // None when no window is active (or it vanished while being read).
+  // None when no window is active (or it vanished while being read). Read
+  // again only when the active window, or one of its properties read here,
+  // changed since the last call: the server reports such changes as events,
+  // so an unchanged desktop costs no round trip.
   std::optional<ForegroundWindow> foregroundWindow();
   // Seconds since the last input (XScreenSaver); nothing without the extension.
   std::optional<double> idleSeconds();
@@ -42,9 +45,18 @@ class X11Desktop {
  private:
   explicit X11Desktop(std::unique_ptr<X11Connection> connection) : x_(std::move(connection)) {}
   QString processNameOf(std::uint32_t pid) const;
+  std::optional<ForegroundWindow> readForegroundWindow();
+  // Drains the events queued on the connection without waiting; true when
+  // one of them may change what foregroundWindow() reads.
+  bool foregroundChanged();
+  void watchProperties(xcb_window_t window, bool watch);
 
   std::unique_ptr<X11Connection> x_;
   std::optional<DesktopEntries> entries_;
+  bool rootWatched_ = false;
+  xcb_window_t watched_ = XCB_WINDOW_NONE;
+  bool foregroundKnown_ = false;
+  std::optional<ForegroundWindow> foreground_;
 };
 
 }  // namespace corvantix::host::linux_x11

@@ -126,6 +126,19 @@ TEST_F(HostX11Test, ForegroundWindowFollowsActivation) {
   info = runToCompletion(channel.getForegroundWindow());
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->windowTitle, "Inbox");
+
+  // Read again only on a change, and every change is seen: the active
+  // window's title, a window no longer active renamed, the active one again.
+  xdotool({"set_window", "--name", "Inbox (3)", reader.id()});
+  info = runToCompletion(channel.getForegroundWindow());
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->windowTitle, "Inbox (3)");
+  xdotool({"set_window", "--name", "Report final", writer.id()});
+  EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Inbox (3)");
+  xdotool({"windowactivate", "--sync", writer.id()});
+  EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Report final");
+  xdotool({"set_window", "--classname", "drafts", "--class", "Drafts", writer.id()});
+  EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->processName, "Drafts");
 }
 
 TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {
