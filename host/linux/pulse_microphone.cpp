@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+
 namespace corvantix::host::linux_x11 {
 
 // The server's callbacks, run on the loop's thread with its lock held.
@@ -18,6 +20,7 @@ struct PulseCallbacks {
           std::lock_guard guard(self->mutex_);
           self->link_ = PulseRecordingMonitor::Link::ready;
         }
+        self->failedAttempts_ = 0;
         self->queryLocked();
         break;
       }
@@ -25,6 +28,9 @@ struct PulseCallbacks {
       case PA_CONTEXT_TERMINATED: {
         {
           std::lock_guard guard(self->mutex_);
+          // A connection that never became ready was a failed attempt; a
+          // server that went away after is tried again soon.
+          if (self->link_ == PulseRecordingMonitor::Link::connecting) ++self->failedAttempts_;
           self->link_ = PulseRecordingMonitor::Link::failed;
           self->recording_ = false;
         }
@@ -97,6 +103,8 @@ void PulseRecordingMonitor::connectLocked() {
   }
   {
     std::lock_guard guard(mutex_);
+    // Unless the state callback, run from within the connect, counted it.
+    if (link_ == Link::connecting) ++failedAttempts_;
     link_ = Link::failed;
     recording_ = false;
   }
@@ -135,7 +143,10 @@ std::optional<bool> PulseRecordingMonitor::known() {
     std::lock_guard guard(mutex_);
     link = link_;
   }
-  if (link == Link::failed && std::chrono::steady_clock::now() - lastAttempt_ >= retryAfter_) {
+  // Without a server the wait doubles with each failed attempt, up to 16
+  // times the first: a desktop without one is not asked every 15 s all day.
+  const auto wait = retryAfter_ * (1 << std::clamp(failedAttempts_ - 1, 0, 4));
+  if (link == Link::failed && std::chrono::steady_clock::now() - lastAttempt_ >= wait) {
     dropLocked();
     connectLocked();
   }

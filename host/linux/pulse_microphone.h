@@ -16,7 +16,8 @@ namespace corvantix::host::linux_x11 {
 // current, so a question costs nothing; connecting anew for every question
 // (every two seconds while tracking) cost a handshake, a config read and,
 // without a server, a failed connect each time. Without a server the answer
-// is false and a new connection is tried at most every `retryAfter`.
+// is false and a new connection is tried after `retryAfter`, then after
+// twice as long after each failed attempt, up to 16 times `retryAfter`.
 class PulseRecordingMonitor {
  public:
   explicit PulseRecordingMonitor(std::chrono::milliseconds retryAfter = std::chrono::seconds(15));
@@ -51,6 +52,7 @@ class PulseRecordingMonitor {
   bool queryAgain_ = false;
   bool seenInQuery_ = false;
   std::chrono::steady_clock::time_point lastAttempt_{};
+  int failedAttempts_ = 0;  // in a row; the loop's
 };
 
 // One question with a connection of its own, for callers without a monitor.

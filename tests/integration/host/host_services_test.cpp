@@ -244,6 +244,32 @@ TEST(HostMicrophoneTest, OneConnectionFollowsTheServerGoingAndComingBack) {
   server.waitForFinished();
 }
 
+TEST(HostMicrophoneTest, WithoutAServerTheRetriesSpreadOutAndAServerIsStillFound) {
+  QTemporaryDir dir;
+  const QString socket = dir.filePath("pulse.sock");
+  QProcess server;
+  ASSERT_NO_FATAL_FAILURE(startAudioServer(server, socket));
+  // The server runs, but where the monitor looks there is none.
+  qputenv("PULSE_SERVER", ("unix:" + dir.filePath("elsewhere.sock")).toUtf8());
+  QElapsedTimer sinceAttempt;
+  host::linux_x11::PulseRecordingMonitor monitor(std::chrono::seconds(1));
+  EXPECT_EQ(monitor.known(), std::optional<bool>(false)) << "first attempt failed";
+  QThread::msleep(1100);
+  EXPECT_EQ(monitor.known(), std::optional<bool>(false)) << "second attempt, after 1 s, failed";
+  sinceAttempt.start();
+
+  qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+  QThread::msleep(1100);
+  if (sinceAttempt.elapsed() < 1900) {
+    EXPECT_EQ(monitor.known(), std::optional<bool>(false)) << "the third waits 2 s: no attempt yet";
+  }
+  QThread::msleep(1000);
+  EXPECT_TRUE(answersWithin5s(monitor, false)) << "the third attempt finds the server";
+  EXPECT_EQ(monitor.known(), std::optional<bool>(false)) << "connected: known at once";
+  server.kill();
+  server.waitForFinished();
+}
+
 }  // namespace
 }  // namespace corvantix
 
