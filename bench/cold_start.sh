@@ -33,6 +33,6 @@ for i in $(seq 1 "$runs"); do
 done
 sorted=$(printf '%s\n' "${times[@]}" | sort -n)
 median=$(echo "$sorted" | awk -v n="${#times[@]}" 'NR == int((n + 1) / 2)')
-echo "cold start to first frame (ms): $(echo $sorted | tr '\n' ' ')"
+echo "cold start to first frame (ms): $(echo "$sorted" | tr '\n' ' ')"
 echo "median: ${median} ms over ${runs} runs"
 echo "idle RSS after ${IDLE_SECONDS:-5} s: $((rss_kb / 1024)) MiB (QSG_RHI_BACKEND=${QSG_RHI_BACKEND:-default}, QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-default})"

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the real program against the stand-in: a
 # private home and session bus (removed at exit with the processes in
 # $app_pid and $standin_pid), and start_standin, which starts the given stand-in binary
-# on the build's default port with the demo data (its log appended to, so a
+# on the build's default port (CORVANTIX_STANDIN_PORT for a build configured with
+# another) with the demo data (its log appended to, so a
 # restart keeps the earlier lines). Sets $home.
 home=$(mktemp -d)
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
@@ -43,6 +45,6 @@ cleanup() {
 trap cleanup EXIT
 
 start_standin() {
-  "$1" --port 47820 --db "$home/standin.db" --seed >>"$home/standin.out" 2>>"$home/standin.log" &
+  "$1" --port "${CORVANTIX_STANDIN_PORT:-47820}" --db "$home/standin.db" --seed >>"$home/standin.out" 2>>"$home/standin.log" &
   standin_pid=$!
 }
