@@ -101,10 +101,19 @@ TEST_F(HostX11Test, CountsKeyAndButtonPressesButNotScrollOrMotion) {
   EXPECT_EQ(second, (InputEventCounts{0, 0}));
   EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2})) << "totals stay";
 
+  // Presses not yet counted when the interval is reset belong to the interval
+  // before: the first press after a read wakes the counter, the next waits
+  // for the following read.
+  xdotool({"key", "a"});
+  xdotool({"key", "b"});
+  runToCompletion(channel.resetInputInterval());
+  EXPECT_EQ(runToCompletion(channel.snapshotIntervalInputCounts()), (InputEventCounts{0, 0}));
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{5, 2}));
+
   runToCompletion(channel.stopInputEventCounter());
   xdotool({"key", "x"});
   pump(300);
-  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2})) << "stopped: kept, not counted";
+  EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{5, 2})) << "stopped: kept, not counted";
   runToCompletion(channel.resetInputEventCounter());
   EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{0, 0}));
 }
