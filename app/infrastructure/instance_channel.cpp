@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <utility>
@@ -38,24 +37,32 @@ InstanceChannel::InstanceChannel(QString folder, QObject* parent) : QObject(pare
 InstanceChannel::~InstanceChannel() = default;
 
 QString InstanceChannel::defaultFolder() {
-  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (runtime.isEmpty()) runtime = QDir::tempPath();
-  return QDir(runtime).filePath(QStringLiteral("corvantix-tracker"));
+  // The user's runtime folder belongs to them alone. Without one, a name of
+  // this user's own in the temporary folder: one folder shared by every
+  // user would let another user's files decide whether this user's tracker
+  // may run.
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+    return QDir(runtime).filePath(QStringLiteral("corvantix-tracker"));
+  }
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("corvantix-tracker-%1").arg(::getuid()));
 }
 
 QString InstanceChannel::socketPath() const { return QDir(folder_).filePath(QStringLiteral("instance.socket")); }
 
-bool InstanceChannel::folderIsPrivate() const {
-  const QByteArray path = QFile::encodeName(folder_);
+bool ensurePrivateFolder(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
   if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
   struct stat info {};
   if (::lstat(path.constData(), &info) != 0) return false;
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-    qCWarning(lcStartup).noquote() << "the instance channel's folder is not private to this user; not used:" << folder_;
+    qCWarning(lcStartup).noquote() << "the folder is not private to this user; not used:" << folder;
     return false;
   }
   return true;
 }
+
+bool InstanceChannel::folderIsPrivate() const { return ensurePrivateFolder(folder_); }
 
 bool InstanceChannel::listen() {
   if (server_ != nullptr) return true;

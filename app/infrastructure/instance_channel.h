@@ -10,6 +10,10 @@ class QLocalServer;
 
 namespace corvantix {
 
+// Makes `folder` (0700) when it is missing; true when it is a real folder
+// (not a link) of this user's that no one else may enter.
+bool ensurePrivateFolder(const QString& folder);
+
 // How a second start reaches the running instance: a local socket in a
 // folder that only this user may enter. The running instance listens; a
 // second start asks it to show its window (which works even while the window
@@ -26,7 +30,8 @@ class InstanceChannel : public QObject {
   explicit InstanceChannel(QString folder, QObject* parent = nullptr);
   ~InstanceChannel() override;
 
-  // The user's runtime folder joined with "corvantix-tracker".
+  // "$XDG_RUNTIME_DIR/corvantix-tracker", or without a runtime folder
+  // "corvantix-tracker-<uid>" in the temporary folder.
   static QString defaultFolder();
   [[nodiscard]] QString socketPath() const;
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,22 +24,28 @@ LockFileSingleInstanceGuard::LockFileSingleInstanceGuard(QString lockPath, std::
 LockFileSingleInstanceGuard::~LockFileSingleInstanceGuard() { release(); }
 
 QString LockFileSingleInstanceGuard::defaultLockPath() {
-  return QDir(QDir::tempPath()).filePath(QStringLiteral("corvantix_tracker.lock"));
+  return QDir(InstanceChannel::defaultFolder()).filePath(QStringLiteral("instance.lock"));
 }
 
 bool LockFileSingleInstanceGuard::tryAcquire() {
+  // The lock sits in a folder of this user's alone, so no other user's file
+  // can stand in for it or hold it. A folder or file that is not this user's
+  // is not used: the program runs without the lock rather than not at all.
+  if (!ensurePrivateFolder(QFileInfo(lockPath_).absolutePath())) {
+    qCWarning(lcStartup) << "single-instance lock's folder is not private; running without it:" << lockPath_;
+    return true;
+  }
   const QByteArray path = QFile::encodeName(lockPath_);
-  // The temporary folder is shared by every user: never follow a symbolic
-  // link planted there, and only ever write into a regular file.
-  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     qCWarning(lcStartup) << "single-instance lock cannot be opened; running without it:" << lockPath_;
     return true;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
     ::close(fd);
-    qCWarning(lcStartup) << "single-instance lock is not a regular file; running without it:" << lockPath_;
+    qCWarning(lcStartup) << "single-instance lock is not a regular file of this user's; running without it:"
+                         << lockPath_;
     return true;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

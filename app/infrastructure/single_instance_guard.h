@@ -43,7 +43,8 @@ class LockFileSingleInstanceGuard final : public SingleInstanceGuard {
                               std::unique_ptr<InstanceChannel> channel = nullptr);
   ~LockFileSingleInstanceGuard() override;
 
-  // The system temporary folder joined with "corvantix_tracker.lock".
+  // "instance.lock" in the instance channel's default folder, which is this
+  // user's alone.
   static QString defaultLockPath();
 
   bool tryAcquire() override;

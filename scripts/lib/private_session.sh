@@ -6,8 +6,11 @@
 # another) with the demo data (its log appended to, so a
 # restart keeps the earlier lines). Sets $home.
 home=$(mktemp -d)
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp XDG_RUNTIME_DIR=$home/run
 mkdir -p "$TMPDIR"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# The program's single-instance lock.
+lock_file=$XDG_RUNTIME_DIR/corvantix-tracker/instance.lock
 # A session bus of its own that starts no service on demand: on a machine
 # with a desktop keyring installed, the first credential request would
 # otherwise start it, and it would ask for a new keyring's password. A test

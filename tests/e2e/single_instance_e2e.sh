@@ -5,8 +5,9 @@ set -euo pipefail
 app=$1
 
 home=$(mktemp -d)
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config TMPDIR=$home/tmp XDG_RUNTIME_DIR=$home/run
 mkdir -p "$TMPDIR"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 cleanup() {
   [ -n "${first:-}" ] && kill "$first" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -25,7 +26,7 @@ for _ in $(seq 1 200); do
   sleep 0.05
 done
 [ -n "$window" ] || { cat "$home/first.log"; fail "the first instance showed no window"; }
-[ "$(cat "$TMPDIR/corvantix_tracker.lock")" = "$first" ] || fail "lock file does not hold the first pid"
+[ "$(cat "$XDG_RUNTIME_DIR/corvantix-tracker/instance.lock")" = "$first" ] || fail "lock file does not hold the first pid"
 
 # Put the window away so that bringing it forward is observable.
 xdotool windowminimize --sync "$window"

@@ -40,8 +40,6 @@ stop_keyring() {
 }
 trap '[ -z "$other" ] || kill "$other" 2>/dev/null || true; stop_panel; stop_keyring; cleanup' EXIT
 
-export XDG_RUNTIME_DIR=$home/run
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 eval "$(printf 'working-day' | gnome-keyring-daemon --unlock --components=secrets --daemonize)"
 stored_token() { secret-tool lookup server CorvantixTracker user access_token 2>/dev/null; }
 has_token() { stored_token >/dev/null; }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvantix {
@@ -203,6 +205,73 @@ TEST_F(SingleInstanceTest, AChannelFolderOthersCanReachOrASilentChannelFallsBack
   ASSERT_TRUE(silent.listen(InstanceChannel(privateFolder).socketPath()));
   guard(privateFolder)->focusExistingInstance();
   EXPECT_EQ(focused, std::vector<qint64>{holder.processId()});
+}
+
+// Two users of one computer, each starting the program the way a real start
+// does (its own lock and channel), with no runtime folder so that both use
+// the shared temporary folder. Each user's lock is theirs alone: a lock left
+// or held by one user neither lets the other run twice nor refuses them.
+class TwoUsersTest : public ::testing::Test {
+ protected:
+  static constexpr uid_t kFirst = 40001;
+  static constexpr uid_t kSecond = 40002;
+
+  void SetUp() override {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to start processes as two other users";
+    ASSERT_TRUE(tmp.isValid());
+    // A temporary folder like /tmp: everyone may write, only owners delete.
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+  }
+  void TearDown() override {
+    for (auto& process : processes) {
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished();
+      }
+    }
+  }
+
+  // Starts the program's lock as `uid`; its first line ("locked" or
+  // "refused") is returned, and a process that locked keeps holding.
+  QByteArray startAs(uid_t uid) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    process->setProcessEnvironment(env);
+    process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
+                   {QStringLiteral("--uid"), QString::number(uid), QStringLiteral("--default")});
+    if (!process->waitForStarted() || !process->waitForReadyRead(5000)) return "<nothing>";
+    const QByteArray said = process->readLine().trimmed();
+    processes.push_back(std::move(process));
+    return said;
+  }
+  void killAll() {
+    for (auto& process : processes) {
+      process->kill();
+      process->waitForFinished();
+    }
+    processes.clear();
+  }
+
+  QTemporaryDir tmp;
+  std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(TwoUsersTest, ALockLeftOrHeldByAnotherUserNeitherDoublesNorRefusesThisUsersTracker) {
+  // The first user's tracker ran and was killed: its files stay behind.
+  ASSERT_EQ(startAs(kFirst), "locked");
+  killAll();
+  EXPECT_EQ(startAs(kSecond), "locked");
+  EXPECT_EQ(startAs(kSecond), "refused") << "the second user's tracker must not run twice";
+  killAll();
+
+  // The first user's tracker runs: the second user's only tracker runs too,
+  // and still runs once.
+  ASSERT_EQ(startAs(kFirst), "locked");
+  EXPECT_EQ(startAs(kSecond), "locked");
+  EXPECT_EQ(startAs(kSecond), "refused");
+  EXPECT_EQ(startAs(kFirst), "refused");
 }
 
 TEST(InstanceChannelTest, ARequestBeforeTheHandlerIsKeptForIt) {

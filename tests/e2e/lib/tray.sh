@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2154  # $app_pid, $window and $TMPDIR come from drive.sh
+# shellcheck shell=bash disable=SC2154  # $app_pid, $window and $lock_file come from drive.sh
 # Sourced after drive.sh by the end-to-end scripts that use the tray: a real
 # tray panel (trayer) at the screen's bottom-right corner, the program's icon
 # in it, its menu driven with the keyboard, and "Quit".
@@ -59,5 +59,5 @@ quit_from_tray() {
   wait "$app_pid" || status=$?
   app_pid=""
   ((status == 0)) || fail "the program ended with status $status"
-  flock -n "$TMPDIR/corvantix_tracker.lock" true || fail "the lock is still held after quitting"
+  flock -n "$lock_file" true || fail "the lock is still held after quitting"
 }
