@@ -211,7 +211,9 @@ QCoro::Task<QByteArray> NetworkImageLoader::fetch(QString url) {
   // Bytes larger than the whole cache are not kept (QCache would drop them).
   // Only pictures are kept: a sign-in page answered with 200 must not stand
   // in for the picture on the next try.
-  if (signing_.token() == cacheToken_ && looksLikeWholePicture(response.body))
+  // Kept only for the sign-in that asked: another may have begun while this
+  // answer was on its way, and its user must not be shown this picture.
+  if (signing_.token() == token && cacheToken_ == token && looksLikeWholePicture(response.body))
     cache_.insert(url, new QByteArray(response.body), response.body.size());
   co_return response.body;
 }

@@ -34,9 +34,11 @@ class FlakyHttpServer : public QObject {
   void closeNext(int connections) { dropsLeft_ = connections; }
   // Take requests and never answer them.
   void hang(bool on) { hang_ = on; }
-  void respondWith(int status, QByteArray body) {
+  // `headers`: more header lines, each ending in "\r\n" ("Location: …\r\n").
+  void respondWith(int status, QByteArray body, QByteArray headers = {}) {
     status_ = status;
     body_ = std::move(body);
+    headers_ = std::move(headers);
   }
 
   QList<Request> requests;
@@ -75,10 +77,9 @@ class FlakyHttpServer : public QObject {
         if (hang_) return;
         const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
         requests.append({first.value(0), first.value(1), head, buffer->mid(end + 4, length)});
-        socket->write("HTTP/1.1 " + QByteArray::number(status_) +
-                      " X\r\nContent-Type: application/json\r\n"
-                      "Connection: close\r\nContent-Length: " +
-                      QByteArray::number(body_.size()) + "\r\n\r\n" + body_);
+        socket->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Type: application/json\r\n" +
+                      headers_ + "Connection: close\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                      "\r\n\r\n" + body_);
         socket->disconnectFromHost();
       });
     }
@@ -89,6 +90,7 @@ class FlakyHttpServer : public QObject {
   bool hang_ = false;
   int status_ = 200;
   QByteArray body_ = "{}";
+  QByteArray headers_;
 };
 
 }  // namespace corvantix::testing

@@ -47,12 +47,35 @@ namespace {
 }
 
 constexpr int kProbeLimitMs = 3000;
+constexpr int kMaxRedirects = 5;
+
+int defaultPort(const QUrl& url) {
+  return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Headers that carry the user's credentials: they go to the origin they were
+// meant for and never to another one a redirect names.
+bool isCredential(const QByteArray& name) {
+  return name.compare("Authorization", Qt::CaseInsensitive) == 0 || name.compare("Cookie", Qt::CaseInsensitive) == 0 ||
+         name.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
 QtHttpClient::QtHttpClient(int timeoutMs) : timeoutMs_(timeoutMs) {
   manager_.setProxyFactory(new DesktopProxyFactory());
-  manager_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Redirects are followed here, not by the toolkit: it would carry the
+  // Authorization header to whatever host a redirect names.
+  manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   manager_.setTransferTimeout(timeoutMs);
 }
 
@@ -73,9 +96,56 @@ QCoro::Task<bool> QtHttpClient::canConnect(QUrl url, std::chrono::milliseconds l
 }
 
 QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request) {
+  for (int redirects = 0;; ++redirects) {
+    HttpResponse response = co_await sendOnce(request);
+    const QByteArray location =
+        isRedirect(response.status) ? headerValue(response.headers, QByteArrayLiteral("Location")) : QByteArray();
+    if (location.isEmpty()) co_return response;
+    if (redirects == kMaxRedirects) throw HttpClientException(QStringLiteral("Too many redirects"));
+    const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
+    const QString scheme = next.scheme().toLower();
+    if (!next.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+      throw HttpClientException(QStringLiteral("Redirected to an address that is not a web address"));
+    }
+    if (request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+        scheme != QLatin1String("https")) {
+      throw HttpClientException(QStringLiteral("Insecure redirect from HTTPS to HTTP refused"));
+    }
+    // Followed without the credentials when it leaves the origin: the token
+    // is the service's, not a storage's or a CDN's. Once dropped, they stay
+    // dropped for the rest of the chain.
+    if (!sameOrigin(next, request.url)) {
+      request.headers.removeIf([](const QPair<QByteArray, QByteArray>& header) { return isCredential(header.first); });
+    }
+    // 303, and 301/302 after a POST, continue as a GET without the body, as
+    // browsers do; 307 and 308 repeat the request as it was.
+    const bool asGet = response.status == 303 || ((response.status == 301 || response.status == 302) &&
+                                                  request.method.compare("POST", Qt::CaseInsensitive) == 0);
+    if (asGet) {
+      request.method = "GET";
+      request.body.clear();
+      request.multipart.reset();
+      request.headers.removeIf([](const QPair<QByteArray, QByteArray>& header) {
+        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+      });
+    } else if (request.multipart) {
+      // An upload's parts are read once; it is not sent a second time.
+      throw HttpClientException(QStringLiteral("An upload was redirected; not sent again"));
+    }
+    request.url = next;
+  }
+}
+
+QByteArray QtHttpClient::headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
+  for (const auto& [key, value] : headers) {
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  }
+  return {};
+}
+
+QCoro::Task<HttpResponse> QtHttpClient::sendOnce(const HttpRequest& request) {
   QNetworkRequest networkRequest(request.url);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
-  networkRequest.setMaximumRedirectsAllowed(5);
   networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   QNetworkReply* raw = request.multipart
                            ? manager_.sendCustomRequest(networkRequest, request.method, request.multipart.get())

@@ -7,7 +7,9 @@
 namespace corvantix {
 
 // The platform client: QNetworkAccessManager with a 20 s transfer time-out,
-// the desktop proxy rule and at most 5 redirects. Failures become
+// the desktop proxy rule and at most 5 redirects, followed here: never from
+// HTTPS to HTTP, and without the credential headers (Authorization, Cookie)
+// once a redirect leaves the request's origin. Failures become
 // SocketException, TlsException, ConnectionTimeoutException,
 // HttpClientException or IoException. A time-out where the server cannot
 // even be connected to (a firewall that drops packets) is a connection
@@ -25,6 +27,9 @@ class QtHttpClient final : public HttpClient {
   // Whether a connection to the request's first hop (its proxy, or the
   // host) can be made now, within `limit`.
   QCoro::Task<bool> canConnect(QUrl url, std::chrono::milliseconds limit);
+  // One request, no redirect followed.
+  QCoro::Task<HttpResponse> sendOnce(const HttpRequest& request);
+  static QByteArray headerValue(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name);
 
   QNetworkAccessManager manager_;
   int timeoutMs_;

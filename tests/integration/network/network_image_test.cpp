@@ -11,6 +11,9 @@
 #include "standin_process.h"
 #include "standin_screenshots.h"
 #include "standin_sign_in.h"
+#include "task_runner.h"
+
+#include <QCoro/QCoroTimer>
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -67,6 +70,114 @@ TEST(NetworkImageRulesTest, DecodingKeepsTheProportionsAndNeverEnlarges) {
        {QByteArray("<html><body>Sign in</body></html>"), QByteArray(), QByteArray("\xff\xd8\xff\xe0 not really", 16)}) {
     EXPECT_THROW(decodeImage(bad, {320, 0}, "u"), NetworkImageError) << bad.toStdString();
   }
+}
+
+// The service's origin answers with a redirect to another origin (a storage
+// or a CDN, here another port): the token reaches the service on every hop
+// and never the other origin, through the picture loader and through the
+// platform client on its own, whatever the redirect's kind.
+TEST(NetworkRedirectTest, TheTokenNeverFollowsARedirectToAnotherOrigin) {
+  const QByteArray jpeg = testing::screenLikeJpeg(2, QSize(64, 36));
+  const auto hasToken = [](const testing::FlakyHttpServer::Request& r) {
+    return r.headers.toLower().contains("authorization: bearer tok-9");
+  };
+  {
+    testing::FlakyHttpServer service;
+    testing::FlakyHttpServer cdn;
+    service.respondWith(302, "", "Location: " + cdn.url("/shots/1.jpg").toUtf8() + "\r\n");
+    cdn.respondWith(200, jpeg);
+    NetworkImageLoader loader(std::make_unique<QtHttpClient>(),
+                              NetworkImageLoader::Signing{[&] { return service.url("/api/"); },
+                                                          [] { return std::optional<QString>("tok-9"); }});
+    EXPECT_EQ(runToCompletion(loader.fetch(service.url("/api/shots/1/image"))), jpeg) << "the redirect is followed";
+    ASSERT_EQ(service.requests.size(), 1);
+    ASSERT_EQ(cdn.requests.size(), 1);
+    EXPECT_TRUE(hasToken(service.requests[0]));
+    EXPECT_FALSE(hasToken(cdn.requests[0])) << cdn.requests[0].headers.toStdString();
+  }
+  struct Case {
+    int status;
+    bool sameOrigin;
+    const char* methodAfter;
+    bool bodyAfter;
+  };
+  for (const Case& c : {Case{301, false, "GET", false}, Case{302, false, "GET", false}, Case{303, false, "GET", false},
+                        Case{307, false, "POST", true}, Case{308, false, "POST", true}, Case{307, true, "POST", true},
+                        Case{302, true, "GET", false}}) {
+    SCOPED_TRACE(std::to_string(c.status) + (c.sameOrigin ? " within the origin" : " to another origin"));
+    testing::FlakyHttpServer service;
+    testing::FlakyHttpServer other;
+    testing::FlakyHttpServer& target = c.sameOrigin ? service : other;
+    service.respondWith(c.status, "", "Location: " + target.url("/next").toUtf8() + "\r\n");
+    if (!c.sameOrigin) other.respondWith(200, R"({"ok":true})");
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(service.url("/api/batches"));
+    request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer tok-9"}};
+    request.body = R"({"n":1})";
+    QtHttpClient http;
+    if (c.sameOrigin) {
+      // The same server answers the second hop with the same redirect: the
+      // chain ends after five hops.
+      EXPECT_THROW(runToCompletion(http.send(request)), HttpClientException);
+      ASSERT_EQ(service.requests.size(), 6);
+      for (const auto& r : service.requests) EXPECT_TRUE(hasToken(r)) << "within the origin the token stays";
+      EXPECT_EQ(service.requests[1].method, c.methodAfter);
+      continue;
+    }
+    EXPECT_EQ(runToCompletion(http.send(request)).status, 200);
+    ASSERT_EQ(other.requests.size(), 1);
+    EXPECT_TRUE(hasToken(service.requests[0]));
+    EXPECT_FALSE(hasToken(other.requests[0])) << other.requests[0].headers.toStdString();
+    EXPECT_EQ(other.requests[0].method, c.methodAfter);
+    EXPECT_EQ(other.requests[0].body, c.bodyAfter ? QByteArray(R"({"n":1})") : QByteArray());
+  }
+}
+
+// Answers every request after `delay`, on the event loop, with `body`.
+class LateHttp final : public HttpClient {
+ public:
+  LateHttp(std::chrono::milliseconds delay, QByteArray body) : delay_(delay), body_(std::move(body)) {}
+  QCoro::Task<HttpResponse> send(HttpRequest request) override {
+    ++sent;
+    headers.push_back(request.headers);
+    co_await QCoro::sleepFor(delay_);
+    co_return HttpResponse{200, {}, body_};
+  }
+  int sent = 0;
+  std::vector<QList<QPair<QByteArray, QByteArray>>> headers;
+
+ private:
+  std::chrono::milliseconds delay_;
+  QByteArray body_;
+};
+
+// A picture asked for by one sign-in arrives after another has begun (the
+// next user signed in meanwhile and asked for pictures of their own): it is
+// not kept, so the next user never sees it from memory.
+TEST(NetworkImageSignInTest, APictureArrivingAfterAnotherSignInIsNotKeptForIt) {
+  auto http = std::make_unique<LateHttp>(std::chrono::milliseconds(60), testing::screenLikeJpeg(1, QSize(64, 36)));
+  LateHttp* late = http.get();
+  std::optional<QString> token = QStringLiteral("first-user");
+  NetworkImageLoader loader(
+      std::move(http),
+      NetworkImageLoader::Signing{[] { return QStringLiteral("https://a.test/"); }, [&token] { return token; }});
+  const QString shared = QStringLiteral("https://a.test/users/photo.jpg");
+  testing::TaskProbe<QByteArray> firstUsers(loader.fetch(shared));
+  QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(10)));
+  token = QStringLiteral("second-user");
+  testing::TaskProbe<QByteArray> secondUsersOther(loader.fetch(QStringLiteral("https://a.test/other.jpg")));
+  QDeadlineTimer deadline(5000);
+  while (!(firstUsers.done() && secondUsersOther.done()) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  ASSERT_TRUE(firstUsers.done() && secondUsersOther.done());
+  const int sentBefore = late->sent;
+  runToCompletion(loader.fetch(shared));
+  EXPECT_EQ(late->sent, sentBefore + 1) << "the first user's answer was served to the second from memory";
+  EXPECT_TRUE(late->headers.back().contains(qMakePair(QByteArray("Authorization"), QByteArray("Bearer second-user"))));
+  runToCompletion(loader.fetch(shared));
+  EXPECT_EQ(late->sent, sentBefore + 1) << "the second user's own answer is kept for them";
 }
 
 // Counts the requests that reach the platform client.
