@@ -79,6 +79,12 @@ SetOnce<ServiceRegistry>& processRegistry() {
 
 const QString kUserKey = QStringLiteral("attendance_user_obj");
 
+// What the leaving user's engine kept in memory goes to their own database.
+QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
+  co_await r->get<TimelineSyncEngine>().settleWaitingMinutes();
+  co_await r->get<ActivityBatchUploadServiceImpl>().signedOut();
+}
+
 }  // namespace
 
 std::optional<QString> storedUserId(const PreferencesStore& preferences) {
@@ -340,7 +346,8 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
                                  return completedTask();
                                },
                                [r] { return r->get<InputEventCounter>().reset(); },
-                               [r] { return r->get<TrackingOrchestrator>().stopSession(); }};
+                               [r] { return r->get<TrackingOrchestrator>().stopSession(); },
+                               [r] { return settleUnsavedWork(r); }};
   };
   registry.registerLazySingleton<LogoutLocalCleanup>(
       [sessionActions] { return std::make_shared<LogoutLocalCleanupImpl>(sessionActions()); });

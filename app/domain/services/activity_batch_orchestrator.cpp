@@ -13,11 +13,11 @@ void ActivityBatchOrchestrator::onSessionStarting() {
 }
 
 QCoro::Task<ActivityBatchOrchestrator::Baselines> ActivityBatchOrchestrator::readCurrent() {
-  Baselines current{deps_.trackedActiveSeconds(), deps_.trackedIdleSeconds(), deps_.trackedMeetingSeconds(), 0, 0};
+  // The counts first: everything after the await is read at one moment, so
+  // two reports resuming in turn read figures in the same order.
   const InputEventCounts counts = co_await deps_.inputCounter.getCounts();
-  current.keyboard = counts.keyboard;
-  current.mouse = counts.mouse;
-  co_return current;
+  co_return Baselines{deps_.trackedActiveSeconds(), deps_.trackedIdleSeconds(), deps_.trackedMeetingSeconds(),
+                      counts.keyboard, counts.mouse};
 }
 
 QCoro::Task<> ActivityBatchOrchestrator::onSessionStarted() {
@@ -60,6 +60,11 @@ QCoro::Task<> ActivityBatchOrchestrator::reportNow() {
 
 QCoro::Task<> ActivityBatchOrchestrator::keepFinal() { co_await closeInterval(true); }
 
+QCoro::Task<> ActivityBatchOrchestrator::handOversSettled() {
+  WorkInFlight::Settled settled = handOvers_.settled();
+  co_await settled;
+}
+
 QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
   const quint64 epoch = sessionEpoch_;
   try {
@@ -68,10 +73,10 @@ QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
     qCDebug(lcActivity) << "segment flush failed:" << e.what();
   }
   const QDateTime end = deps_.clock.now();
+  const Baselines current = co_await readCurrent();
   // A wall clock set back since the last batch must not give an interval
   // that ends before it starts.
   const QDateTime start = intervalStart_ ? std::min(*intervalStart_, end) : end;
-  const Baselines current = co_await readCurrent();
   const Baselines delta{current.active - baselines_.active, current.idle - baselines_.idle,
                         current.meeting - baselines_.meeting, current.keyboard - baselines_.keyboard,
                         current.mouse - baselines_.mouse};
@@ -96,21 +101,45 @@ QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
   payload.mouseSeconds = std::clamp<qint64>(snapshot.mouseSeconds, 0, payload.trackedSeconds);
   payload.keyboardSeconds = std::clamp<qint64>(snapshot.keyboardSeconds, 0, payload.trackedSeconds);
   payload.intervalSamples = std::move(snapshot.samples);
+
+  // The stretch is this batch's from here on, before anything is awaited: a
+  // report made while it is on its way (the quit's final batch) takes only
+  // what comes after it. Given back if the hand-over fails and nothing
+  // later has claimed since.
+  // A session that started while this was read has taken its own.
+  const Baselines previousBaselines = baselines_;
+  const std::optional<QDateTime> previousStart = intervalStart_;
+  if (epoch == sessionEpoch_) {
+    baselines_ = current;
+    intervalStart_ = end;
+  }
+  const quint64 claim = ++claims_;
+  WorkInFlight::Ticket inFlight(handOvers_);
+  std::exception_ptr failure;
   try {
-    payload.appUsage = co_await deps_.usageSummaries(start, end);
-  } catch (const std::exception& e) {
-    qCDebug(lcActivity) << "usage summaries unavailable:" << e.what();
+    try {
+      payload.appUsage = co_await deps_.usageSummaries(start, end);
+    } catch (const std::exception& e) {
+      qCDebug(lcActivity) << "usage summaries unavailable:" << e.what();
+    }
+    if (keepOnly) {
+      co_await deps_.uploadService().keep(std::move(payload));
+    } else {
+      co_await deps_.uploadService().sendOrQueue(std::move(payload));
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
-  if (keepOnly) {
-    co_await deps_.uploadService().keep(std::move(payload));
+  if (!failure) co_return;
+  // A session that started meanwhile took its own baselines; a later batch
+  // already covers from this one's end.
+  if (epoch == sessionEpoch_ && claim == claims_) {
+    baselines_ = previousBaselines;
+    intervalStart_ = previousStart;
   } else {
-    co_await deps_.uploadService().sendOrQueue(std::move(payload));
+    qCWarning(lcActivity) << "an activity batch that could not be handed over is not sent";
   }
-  // A session that started while this batch was on its way took its own
-  // baselines and interval start; they stay.
-  if (epoch != sessionEpoch_) co_return;
-  baselines_ = current;
-  intervalStart_ = end;
+  std::rethrow_exception(failure);
 }
 
 }  // namespace corvantix

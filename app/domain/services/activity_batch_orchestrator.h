@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/work_in_flight.h"
 #include "core/time/clock.h"
 #include "domain/sensors/input_event_counter.h"
 #include "domain/services/batch_interval_accumulator.h"
@@ -45,6 +46,9 @@ class ActivityBatchOrchestrator {
   // without asking the service anything: quitting must not wait on the
   // network before the stretch is safe.
   QCoro::Task<> keepFinal();
+  // Resumes once no batch is on its way to the upload service (sent or
+  // queued): quitting waits for them within its time bound.
+  QCoro::Task<> handOversSettled();
 
   // round(part ÷ tracked × 100) clamped to 0…100; 0 when nothing was tracked.
   static qint64 ratePercent(qint64 part, qint64 tracked);
@@ -69,6 +73,9 @@ class ActivityBatchOrchestrator {
   // Raised by every session start; a report only moves the baselines when
   // it is unchanged since the report began.
   quint64 sessionEpoch_ = 0;
+  // Raised by every batch that claims its stretch.
+  quint64 claims_ = 0;
+  WorkInFlight handOvers_;
   bool reporting_ = false;
   bool reportAgain_ = false;
 };

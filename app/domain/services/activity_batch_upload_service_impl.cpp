@@ -71,6 +71,7 @@ ActivityBatchUploadServiceImpl::ActivityBatchUploadServiceImpl(ActivityBatchPost
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload payload) {
   if (!isSignedIn_()) co_return;  // batches finished while signed out are not kept
+  const quint64 signIn = signOuts_;
   QString failure;
   try {
     co_await poster_.postActivityBatch(activityBatchRequestBody(payload));
@@ -78,17 +79,39 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
     failure = QString::fromUtf8(e.what());
   }
   if (!failure.isNull()) {
+    if (signIn != signOuts_) {
+      // Its user signed out while it was on its way: the queue may be the
+      // next user's by now, and their token would send it.
+      logActivity(QStringLiteral("Send failed after its user signed out — dropped\nError: ") + failure);
+      co_return;
+    }
     logActivity(QStringLiteral("Send failed — queued for retry\nError: ") + failure);
     co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
     co_return;
   }
   logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
-  co_await flushPending();
+  // This batch has arrived: a queue that cannot be read or emptied now is
+  // the queue's trouble, not this batch's, and is tried again later.
+  try {
+    co_await flushPending();
+  } catch (const std::exception& e) {
+    logActivity(QStringLiteral("Queued batches not sent\nError: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::keep(ActivityBatchPayload payload) {
   if (!isSignedIn_()) co_return;
   co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::signedOut() {
+  ++signOuts_;
+  // Batches the disk refused belong to the user who made them: into their
+  // own queue while it is still theirs, or nowhere.
+  co_await queueWaiting();
+  if (waiting_.empty()) co_return;
+  logActivity(QStringLiteral("%1 batch(es) that could not be stored are dropped at sign-out").arg(waiting_.size()));
+  waiting_.clear();
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::enqueue(ActivityBatchModel row) {
@@ -121,6 +144,12 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
   for (const ActivityBatchModel& row : rows) {
     if (setAside_.contains(row.id)) continue;
+    if (delivered_.contains(row.id)) {
+      // Accepted earlier; only its row is left to delete.
+      const bool deleted = co_await deleteDelivered(row.id);
+      if (deleted) delivered_.remove(row.id);
+      continue;
+    }
     QString failure;
     std::exception_ptr error;
     try {
@@ -136,8 +165,24 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
       setAside_.insert(row.id);
       continue;
     }
-    co_await queue_.deleteById(row.id);
+    // The service has it: never posted again by this process, whatever the
+    // disk says about deleting its row.
+    const bool deleted = co_await deleteDelivered(row.id);
+    if (!deleted) delivered_.insert(row.id);
   }
+}
+
+QCoro::Task<bool> ActivityBatchUploadServiceImpl::deleteDelivered(QString id) {
+  QString failure;
+  try {
+    co_await queue_.deleteById(id);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (failure.isNull()) co_return true;
+  logActivity(QStringLiteral("Sent batch %1 could not be removed from the queue — kept from sending again\nError: %2")
+                  .arg(id, failure));
+  co_return false;
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::onInterface(bool up) {

@@ -41,6 +41,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override;
   QCoro::Task<> keep(ActivityBatchPayload payload) override;
   QCoro::Task<> flushPending();
+  // At sign-out: batches kept in memory are stored in the signed-out user's
+  // queue or dropped, and batches still on their way are not queued.
+  QCoro::Task<> signedOut();
   [[nodiscard]] const QSet<QString>& setAside() const { return setAside_; }
 
   // A refusal that no retry will change.
@@ -56,6 +59,8 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // The queue writes before it returns, so two of these never interleave.
   QCoro::Task<> enqueue(ActivityBatchModel row);
   QCoro::Task<> queueWaiting();
+  // Deletes a row the service accepted; false (logged) when the disk refuses.
+  QCoro::Task<bool> deleteDelivered(QString id);
 
   ActivityBatchPoster& poster_;
   ActivityBatchDao& queue_;
@@ -70,6 +75,10 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // Batches the queue could not store yet (disk full, failing), oldest first;
   // stored before the next flush.
   std::deque<ActivityBatchModel> waiting_;
+  // Queued batches the service accepted whose rows could not be deleted:
+  // skipped, and their rows deleted once the disk lets us.
+  QSet<QString> delivered_;
+  quint64 signOuts_ = 0;
   QMetaObject::Connection connectivitySub_;
   TimerPtr retryTimer_;
 };

@@ -185,6 +185,13 @@ QCoro::Task<> TimelineSyncEngine::saveWaitingMinutes() {
   }
 }
 
+QCoro::Task<> TimelineSyncEngine::settleWaitingMinutes() {
+  co_await saveWaitingMinutes();
+  if (waitingMinutes_.empty()) co_return;
+  qCWarning(lcTracking) << waitingMinutes_.size() << "timeline minute(s) that could not be saved are dropped";
+  waitingMinutes_.clear();
+}
+
 QCoro::Task<bool> TimelineSyncEngine::microphoneMeeting(const QDateTime&) {
   const auto now = deps_.clock.monotonic();
   if (micCheckedAt_ && now - *micCheckedAt_ < kSensorCacheFor) co_return micResult_;  // trivially copied

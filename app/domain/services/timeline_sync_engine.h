@@ -48,6 +48,9 @@ class TimelineSyncEngine : public QObject {
 
   QCoro::Task<> start(QString taskId);
   QCoro::Task<> stop();
+  // When its user leaves: minutes the disk refused are saved to that user's
+  // database, or dropped (logged), never kept for the next user.
+  QCoro::Task<> settleWaitingMinutes();
   QCoro::Task<> flushOpenAppSegment();
   void resetMeetingSeconds() { meetingSeconds_ = 0; }
   void resetIdlePromptLatch() { idleLatch_ = false; }

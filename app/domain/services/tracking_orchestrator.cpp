@@ -73,8 +73,10 @@ void TrackingOrchestrator::foldPauseIntoIdleElapsed() {
 }
 
 QCoro::Task<> TrackingOrchestrator::keepFinalActivityBatch() {
-  if (!session_) co_return;
-  co_await deps_.batches.keepFinal();
+  if (session_) co_await deps_.batches.keepFinal();
+  // A batch already on its way (a report the final one did not wait for)
+  // is let finish, sent or queued, rather than cut off by the exit.
+  co_await deps_.batches.handOversSettled();
 }
 
 QCoro::Task<> TrackingOrchestrator::stopSession(bool isClockOut) {

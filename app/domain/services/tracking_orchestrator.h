@@ -59,7 +59,8 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> confirmWorkingPreservingBuffer() { return inTurn(&TrackingOrchestrator::answerWorkingNow); }
   QCoro::Task<> confirmWasAwayDeductBuffer() { return inTurn(&TrackingOrchestrator::answerAwayNow); }
   QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
-  // At quit: the running session's last stretch into the local queue.
+  // At quit: the running session's last stretch into the local queue, after
+  // whatever batch is already on its way.
   QCoro::Task<> keepFinalActivityBatch();
   void resetTrackedActivity();
   void resetIdlePromptLatch() { deps_.timeline.resetIdlePromptLatch(); }

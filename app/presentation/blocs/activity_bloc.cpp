@@ -46,6 +46,7 @@ ActivityBloc::ActivityBloc(ActivityBlocDependencies deps, QObject* parent)
   on<ActivityTimelineRequested>([this](ActivityTimelineRequested) { return loadTimeline(); });
   on<ActivityAppsFlushRequested>([this](ActivityAppsFlushRequested) { return flushApps(); });
   on<ActivityResetRequested>([this](ActivityResetRequested) {
+    ++generation_;  // what is on its way belongs to the sign-in that ended
     ActivityState next;
     next.localKeyboardEvents = state().localKeyboardEvents;
     next.localMouseEvents = state().localMouseEvents;
@@ -111,6 +112,7 @@ QCoro::Task<> ActivityBloc::sync() {
 
 QCoro::Task<> ActivityBloc::fetchAndEmit() {
   const std::shared_ptr<bool> alive = alive_;
+  const quint64 generation = generation_;
   const QDate today = deps_.clock.now().date();
   // The session events load alongside the summary; their failure only
   // empties their list.
@@ -125,7 +127,7 @@ QCoro::Task<> ActivityBloc::fetchAndEmit() {
     failure = std::current_exception();
   }
   std::vector<SessionStateEntity> events = co_await std::move(states);
-  if (!*alive) co_return;
+  if (!*alive || generation != generation_) co_return;
   if (!failure) {
     update([&](ActivityState& s) {
       s.status = ActivityStatus::loaded;
@@ -164,6 +166,7 @@ QCoro::Task<std::vector<SessionStateEntity>> ActivityBloc::todaysSessionStates(Q
 QCoro::Task<> ActivityBloc::loadTimeline() {
   if (state().timelineStatus != ActivityStatus::initial) co_return;
   const std::shared_ptr<bool> alive = alive_;
+  const quint64 generation = generation_;
   update([](ActivityState& s) { s.timelineStatus = ActivityStatus::loading; });
   const QDate today = deps_.clock.now().date();
   std::vector<TimelineSlot> fetched;
@@ -172,7 +175,7 @@ QCoro::Task<> ActivityBloc::loadTimeline() {
   } catch (const std::exception& e) {
     qCInfo(lcState) << "the timeline did not load:" << e.what();
   }
-  if (!*alive) co_return;
+  if (!*alive || generation != generation_) co_return;
   std::erase_if(fetched, [&](const TimelineSlot& slot) { return slot.rangeStart && slot.rangeStart->date() != today; });
   update([&](ActivityState& s) {
     s.timeline = std::move(fetched);

@@ -76,6 +76,8 @@ class ActivityBloc final : public Bloc<ActivityState> {
   void update(const std::function<void(ActivityState&)>& change);
 
   ActivityBlocDependencies deps_;
+  // Raised by every reset: answers to earlier requests are dropped.
+  quint64 generation_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   QMetaObject::Connection sessionSubscription_;
   TimerPtr ticker_;

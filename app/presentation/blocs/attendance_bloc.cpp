@@ -137,8 +137,12 @@ void AttendanceBloc::started() {
   });
 }
 
+bool AttendanceBloc::signedOutSince(quint64 signIn) const { return signIn != deps_.authStorage.signInGeneration(); }
+
 QCoro::Task<> AttendanceBloc::loadHomeThenTick() {
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   co_await loadHome(true);
+  if (signedOutSince(signIn)) co_return;
   ticker_ = deps_.scheduler.periodic(std::chrono::seconds(1), [this] { add(AttendanceTick{}); });
 }
 
@@ -157,9 +161,13 @@ QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
       s.clearError();
     });
   }
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   std::exception_ptr failure;
   try {
     const AttendanceHomeModel model = co_await deps_.attendance.getHome();
+    // Its user signed out meanwhile: the answer fills no state and starts
+    // no tracking.
+    if (signedOutSince(signIn)) co_return;
     const std::optional<AttendanceRecord>& record = model.attendance;
     const std::optional<AttendanceStatus> status = record ? std::optional(record->status) : std::nullopt;
     const Seconds breakTotal = record ? minutesToDuration(record->breakMinutes).value_or(Seconds(0)) : Seconds(0);
@@ -188,11 +196,16 @@ QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
     deps_.sessionStore.updateTimeTrackingId(model.timeTrackingId ? model.timeTrackingId
                                                                  : (record ? record->timeTrackingId : std::nullopt));
     co_await deps_.bridge.sync(status);
+    if (signedOutSince(signIn)) {
+      // The sign-out's own stop may have found the session still starting.
+      co_await deps_.orchestrator.stopSession();
+      co_return;
+    }
     if (status == AttendanceStatus::working) co_await deps_.screenshotUploads.flush();
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
+  if (failure && !signedOutSince(signIn)) {
     fail(failure, [](AttendanceState& s) { s.clearLoading(); });
   }
 }
@@ -229,17 +242,19 @@ QCoro::Task<> AttendanceBloc::clockIn(AttendanceClockInRequested event) {
   update([&](AttendanceState& s) {
     (event.isUnscheduled ? s.isStartUnscheduledShiftLoading : s.isClockInLoading) = true;
   });
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   std::exception_ptr failure;
   try {
     const AttendanceState current = state();
     const std::optional<qint64> id = co_await deps_.attendance.clockIn(
         event.confirm, locationRequired(), current.selectedProfessionId, current.selectedSiteId);
+    if (signedOutSince(signIn)) co_return;
     deps_.sessionStore.updateTimeTrackingId(id);
     co_await loadHome(false);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) co_return;
+  if (!failure || signedOutSince(signIn)) co_return;
   const auto clearFlags = [](AttendanceState& s) { s.isClockInLoading = s.isStartUnscheduledShiftLoading = false; };
   try {
     std::rethrow_exception(failure);
@@ -263,6 +278,7 @@ QCoro::Task<> AttendanceBloc::clockOut(AttendanceClockOutConfirmed event) {
     s.isClockOutLoading = true;
     s.dialog = AttendanceDialogType::none;
   });
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   std::exception_ptr failure;
   try {
     // Screenshots of the shift reach the server before it ends.
@@ -284,6 +300,7 @@ QCoro::Task<> AttendanceBloc::clockOut(AttendanceClockOutConfirmed event) {
     }
     const bool reasonRequired =
         co_await deps_.attendance.clockOut(active, event.clockOutTime, idle, locationRequired(), event.reason);
+    if (signedOutSince(signIn)) co_return;
     if (reasonRequired) {
       update([](AttendanceState& s) {
         s.isClockOutLoading = false;
@@ -295,26 +312,30 @@ QCoro::Task<> AttendanceBloc::clockOut(AttendanceClockOutConfirmed event) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) fail(failure, [](AttendanceState& s) { s.isClockOutLoading = false; });
+  if (failure && !signedOutSince(signIn)) fail(failure, [](AttendanceState& s) { s.isClockOutLoading = false; });
 }
 
 QCoro::Task<> AttendanceBloc::takeBreak() {
   update([](AttendanceState& s) { s.isBreakLoading = true; });
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   std::exception_ptr failure;
   try {
     // The same request starts and ends a break; the next load tells which.
     co_await deps_.attendance.takeBreak(locationRequired());
+    if (signedOutSince(signIn)) co_return;
     co_await loadHome(false);
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) fail(failure, [](AttendanceState& s) { s.isBreakLoading = false; });
+  if (failure && !signedOutSince(signIn)) fail(failure, [](AttendanceState& s) { s.isBreakLoading = false; });
 }
 
 QCoro::Task<> AttendanceBloc::unscheduledShift() {
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   try {
     std::vector<SelectBoxItemModel> sites = state().sites;
     if (sites.empty()) sites = co_await deps_.attendance.getSites();
+    if (signedOutSince(signIn)) co_return;
     update([](AttendanceState& s) { s.dialog = AttendanceDialogType::none; });
     update([&](AttendanceState& s) {
       s.sites = sites;
@@ -322,7 +343,7 @@ QCoro::Task<> AttendanceBloc::unscheduledShift() {
     });
   } catch (const AttendanceApiException& e) {
     const QString message = e.message();
-    update([&](AttendanceState& s) { s.errorMessage = message; });
+    if (!signedOutSince(signIn)) update([&](AttendanceState& s) { s.errorMessage = message; });
   }
 }
 
@@ -331,16 +352,17 @@ QCoro::Task<> AttendanceBloc::siteSelected(qint64 siteId) {
     s.selectedSiteId = siteId;
     s.dialog = AttendanceDialogType::none;
   });
+  const quint64 signIn = deps_.authStorage.signInGeneration();
   try {
     const std::vector<SelectBoxItemModel> professions = co_await deps_.attendance.getProfessions(siteId);
-    if (professions.empty()) co_return;
+    if (professions.empty() || signedOutSince(signIn)) co_return;
     update([&](AttendanceState& s) {
       s.professions = professions;
       s.dialog = AttendanceDialogType::selectProfession;
     });
   } catch (const AttendanceApiException& e) {
     const QString message = e.message();
-    update([&](AttendanceState& s) { s.errorMessage = message; });
+    if (!signedOutSince(signIn)) update([&](AttendanceState& s) { s.errorMessage = message; });
   }
 }
 

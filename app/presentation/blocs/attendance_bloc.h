@@ -178,6 +178,8 @@ class AttendanceBloc final : public Bloc<AttendanceState> {
   // An action's failure: its flags cleared and the message shown.
   void fail(const std::exception_ptr& failure, const std::function<void(AttendanceState&)>& flags);
   [[nodiscard]] bool locationRequired() const;
+  // True when the sign-in `signIn` was taken under has ended since.
+  [[nodiscard]] bool signedOutSince(quint64 signIn) const;
   void update(const std::function<void(AttendanceState&)>& change);
 
   AttendanceBlocDependencies deps_;

@@ -70,6 +70,9 @@ QCoro::Task<> AuthCubit::login(QString email, QString password, QString serviceC
 }
 
 QCoro::Task<> AuthCubit::logout() {
+  // First: answers still on their way for this sign-in are dropped from now
+  // on, even those landing while the clean-up below runs.
+  storage_.endSignIn();
   try {
     co_await cleanup_.clearLocalData();
   } catch (const std::exception& e) {

@@ -422,6 +422,54 @@ TEST_F(AttendanceFlowTest, QuittingDeliversTheLastStretchOrKeepsItWithinTheLimit
   EXPECT_EQ(queued(), 1u) << "sent at the next start";
 }
 
+// Quit while a batch is on its way to a slow service: the final batch covers
+// only what comes after it, the one on its way is let arrive, and every
+// second reaches the service once.
+TEST_F(AttendanceFlowTest, QuittingWhileABatchIsOnItsWaySendsEachSecondOnce) {
+  clockIn();
+  rig.engine.run(seconds(12), [this] { rig.engine.desktop.type(); });
+  standin.control({{"delay_ms", 1200}});
+  const std::size_t before = rig.engine.uploads.sent.size();
+  runDetached(rig.engine.orchestrator.flushActivityBatch(), lcActivity(), "test");
+  waitFor([&] { return rig.engine.uploads.sent.size() > before; }, "the batch on its way");
+  rig.engine.run(seconds(3), [this] { rig.engine.desktop.type(); });
+
+  QtScheduler scheduler;
+  bool exited = false;
+  QuitActions actions;
+  actions.sendFinalBatch = [this] { return sendFinalActivityBatch(rig.engine.orchestrator, queue); };
+  actions.exitProcess = [&exited] { exited = true; };
+  runToCompletion(runQuitSequence(scheduler, actions), 10000);
+  ASSERT_TRUE(exited);
+  const ActivityBatchPayload& onItsWay = rig.engine.uploads.sent.back();
+  ASSERT_EQ(rig.engine.uploads.kept.size(), 1u);
+  const ActivityBatchPayload& final = rig.engine.uploads.kept[0];
+  EXPECT_GE(final.intervalStart, onItsWay.intervalEnd) << "the final batch starts where the one on its way ended";
+  EXPECT_LE(onItsWay.trackedSeconds + final.trackedSeconds, 15 + 1) << "no second counted twice";
+  EXPECT_GE(final.trackedSeconds, 3);
+  EXPECT_EQ(queued(), 0u) << "both reached the service within the quit's limit";
+}
+
+// A home load on its way when the user signs out lands after the sign-out:
+// it fills no state, starts no tracking and no ticker.
+TEST_F(AttendanceFlowTest, AHomeAnswerArrivingAfterSignOutStartsNothing) {
+  runToCompletion(api.clockIn(false, false, std::nullopt, std::nullopt));  // working at the service
+  standin.control({{"delay_ms", 600}});
+  rig.bloc.add(AttendanceStarted{});
+  ASSERT_TRUE(state().isLoading);
+  // The sign-out, as the application makes it: the sign-in ends first, the
+  // clean-up runs, then the screens reset.
+  rig.storage->endSignIn();
+  runToCompletion(rig.storage->clear());
+  rig.bloc.add(AttendanceReset{});
+  testing::pumpUntil([] { return false; }, 1500);  // the answer arrives meanwhile
+  EXPECT_EQ(state(), AttendanceState{});
+  EXPECT_FALSE(session().has_value()) << "tracking started for a signed-out user";
+  rig.engine.clock.advance(seconds(5));
+  EXPECT_EQ(state(), AttendanceState{}) << "no ticker runs";
+  EXPECT_EQ(std::count(rig.engine.screenshots.calls.begin(), rig.engine.screenshots.calls.end(), "ensure"), 0);
+}
+
 TEST_F(AttendanceFlowTest, OfflineTheGuardLetsTrackingGoOnAndBatchesQueue) {
   clockIn();
   rig.engine.run(seconds(10), [this] { rig.engine.desktop.type(); });

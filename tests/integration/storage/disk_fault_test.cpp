@@ -4,6 +4,7 @@
 // what could not be saved is saved once the disk works again or leaves
 // nothing half-written behind.
 #include "core/errors/exceptions.h"
+#include "data/datasources/local/activity_batch_dao.h"
 #include "data/datasources/local/screenshot_dao.h"
 #include "data/datasources/local/sql.h"
 #include "data/repositories/screenshot_repository_impl.h"
@@ -18,6 +19,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace corvantix {
 namespace {
@@ -103,6 +106,107 @@ TEST_P(DiskFaultTest, ABatchTheQueueCannotStoreIsKeptAndSentLater) {
   EXPECT_EQ(service.posted, (std::vector<std::string>{"2026-03-02T09:00:00Z", "2026-03-02T09:01:00Z"}));
   EXPECT_EQ(runToCompletion(queue.getAll()).size(), 0u);
   EXPECT_TRUE(intact(db.manager->database()));
+}
+
+// A service that takes batches a little later on the rig's virtual time, or
+// refuses them while down.
+class LateBatchService final : public ActivityBatchPoster {
+ public:
+  explicit LateBatchService(Scheduler& scheduler) : scheduler_(scheduler) {}
+  QCoro::Task<> postActivityBatch(nlohmann::ordered_json body) override {
+    co_await scheduler_.delay(200ms);
+    if (down) throw SocketException(QStringLiteral("connection refused"));
+    posted.push_back(std::move(body));
+  }
+  bool down = false;
+  std::vector<nlohmann::ordered_json> posted;
+
+ private:
+  Scheduler& scheduler_;
+};
+
+// Batches queued while offline, then the network back and the disk failing:
+// the queued rows are accepted by the service but cannot be deleted. None is
+// posted twice, the new batches do not cover the earlier stretches again,
+// and the rows go once the disk works.
+TEST_P(DiskFaultTest, EachWorkedSecondReachesTheServiceOnceWhileSentRowsCannotBeDeleted) {
+  testing::TrackingRig rig;
+  LateBatchService service(rig.clock);
+  ActivityBatchDao queue{*rig.db.manager};
+  ActivityBatchUploadServiceImpl uploads{service, queue, [] { return true; }, rig.clock, defaultUuidGenerator()};
+  rig.uploads.delegate = &uploads;
+  const auto typing = [&rig] { rig.desktop.type(); };
+  const auto workAMinuteAndReport = [&] {
+    rig.run(60s, typing);
+    rig.await(rig.orchestrator.flushActivityBatch());
+  };
+  rig.await(rig.orchestrator.initialize());
+  rig.await(rig.orchestrator.startSession(QStringLiteral("task")));
+  service.down = true;
+  workAMinuteAndReport();
+  workAMinuteAndReport();
+  ASSERT_EQ(runToCompletion(queue.getAll()).size(), 2u);
+
+  service.down = false;
+  vfs.fail(GetParam());
+  for (int minute = 0; minute < 3; ++minute) {
+    workAMinuteAndReport();
+    rig.await(uploads.flushPending());  // the periodic retry
+  }
+  EXPECT_GT(vfs.refused(), 0);
+  vfs.fail(FaultySqliteVfs::Fault::none);
+  rig.await(uploads.flushPending());
+  rig.await(rig.orchestrator.stopSession());
+  EXPECT_EQ(runToCompletion(queue.getAll()).size(), 0u) << "the delivered rows are deleted once the disk works";
+
+  qint64 active = 0;
+  std::set<std::string> starts;
+  for (const auto& body : service.posted) {
+    active += body["active_seconds"].get<qint64>();
+    EXPECT_TRUE(starts.insert(body["started_at"].get<std::string>()).second)
+        << "posted twice: " << body["started_at"].get<std::string>();
+  }
+  EXPECT_EQ(active, rig.orchestrator.trackedActiveSeconds()) << "each active second the engine counted, once";
+  EXPECT_GE(active, 5 * 60 - 2) << "the user typed all along";
+  EXPECT_TRUE(intact(rig.db.manager->database()));
+}
+
+// Batches kept in memory because the disk refused them belong to the user
+// who made them: at sign-out they go to that user's queue if the disk lets
+// them, and are dropped otherwise; the next user never sends them.
+TEST_P(DiskFaultTest, BatchesKeptInMemoryAreNeverCarriedToTheNextUser) {
+  for (const bool diskBackAtSignOut : {false, true}) {
+    SCOPED_TRACE(diskBackAtSignOut ? "the disk works again at sign-out" : "the disk still fails at sign-out");
+    testing::VirtualClock clock;
+    LateBatchService service(clock);
+    testing::TempDatabase db;
+    ActivityBatchDao queue{*db.manager};
+    ActivityBatchUploadServiceImpl uploads{service, queue, [] { return true; }, clock, defaultUuidGenerator()};
+    ActivityBatchPayload batch;
+    batch.intervalStart = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+    batch.intervalEnd = batch.intervalStart.addSecs(60);
+    batch.trackedSeconds = batch.activeSeconds = 60;
+
+    service.down = true;
+    vfs.fail(GetParam());
+    testing::TaskProbe<void> sending(uploads.sendOrQueue(batch));
+    clock.advance(1s);
+    ASSERT_TRUE(sending.done());
+    if (diskBackAtSignOut) vfs.fail(FaultySqliteVfs::Fault::none);
+    runToCompletion(uploads.signedOut());
+    vfs.fail(FaultySqliteVfs::Fault::none);
+    EXPECT_EQ(runToCompletion(queue.getAll()).size(), diskBackAtSignOut ? 1u : 0u)
+        << "kept in the leaving user's own queue when the disk lets it";
+    // The next user's database is another file.
+    for (const ActivityBatchModel& row : runToCompletion(queue.getAll())) runToCompletion(queue.deleteById(row.id));
+
+    // The next user signs in and their queue is sent.
+    service.down = false;
+    testing::TaskProbe<void> flushing(uploads.flushPending());
+    clock.advance(1s);
+    ASSERT_TRUE(flushing.done());
+    EXPECT_TRUE(service.posted.empty()) << "the previous user's batch was sent as the next user's work";
+  }
 }
 
 // A screenshot is a file and its row: a failure of either leaves neither.

@@ -340,5 +340,30 @@ TEST_F(LiveCountersTest, SyncSendsTheQueueFirstAndResetKeepsOnlyTheInputCounts) 
   EXPECT_EQ(activity.state().localMouseEvents, before.localMouseEvents);
 }
 
+// The dashboard's loads on their way at sign-out (the screens reset) land
+// afterwards: the signed-out user's summary, events and timeline are not
+// shown again.
+TEST_F(LiveCountersTest, LoadsOnTheirWayAtSignOutShowNothingAfterTheReset) {
+  SessionStateEntity started;
+  started.type = SessionEventType::sessionStarted;
+  started.occurredAt = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+  remote.states = {started};
+  TimelineSlot slot;
+  slot.rangeStart = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+  slot.hasData = true;
+  remote.timeline = {slot};
+  activity.add(ActivityLoadRequested{});
+  activity.add(ActivityTimelineRequested{});
+  rig.clock.advance(milliseconds(100));
+  ASSERT_EQ(activity.state().status, ActivityStatus::loading);
+  activity.add(ActivityResetRequested{});
+  rig.run(seconds(2));
+  EXPECT_EQ(activity.state().status, ActivityStatus::initial);
+  EXPECT_FALSE(activity.state().summary.has_value());
+  EXPECT_TRUE(activity.state().sessionStates.empty());
+  EXPECT_EQ(activity.state().timelineStatus, ActivityStatus::initial);
+  EXPECT_TRUE(activity.state().timeline.empty());
+}
+
 }  // namespace
 }  // namespace corvantix

@@ -14,6 +14,7 @@ QCoro::Task<> UserSessionSwitcherImpl::switchToUser(std::optional<QString> userI
     co_await manager_.openForUser(userId);
     co_return;
   }
+  co_await run(actions_.settleUnsavedWork);
   co_await run(actions_.clearAllScreenshots);
   co_await run(actions_.resetSessionStore);
   co_await run(actions_.resetTrackedActivity);
@@ -24,6 +25,7 @@ QCoro::Task<> UserSessionSwitcherImpl::switchToUser(std::optional<QString> userI
 
 QCoro::Task<> LogoutLocalCleanupImpl::clearLocalData() {
   co_await run(actions_.stopTracking);
+  co_await run(actions_.settleUnsavedWork);
   co_await run(actions_.clearAllScreenshots);
   co_await run(actions_.resetSessionStore);
 }

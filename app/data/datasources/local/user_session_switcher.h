@@ -16,6 +16,9 @@ struct LocalSessionActions {
   std::function<QCoro::Task<>()> resetTrackedActivity;  // tracked seconds back to zero
   std::function<QCoro::Task<>()> resetInputCounter;     // key and button counts to zero
   std::function<QCoro::Task<>()> stopTracking;          // end the running session
+  // Work kept in memory (batches the disk refused) into the leaving user's
+  // own database, or dropped: never carried to the next user.
+  std::function<QCoro::Task<>()> settleUnsavedWork;
 };
 
 class UserSessionSwitcher {

@@ -38,6 +38,12 @@ class AttendanceAuthStorage {
   QCoro::Task<> saveUser(LoggedInUser user);
   QCoro::Task<> clear();
 
+  // Which sign-in this is: raised the moment a sign-out begins, before
+  // anything is cleared. Work started under one sign-in compares it before
+  // acting on an answer that comes later.
+  [[nodiscard]] quint64 signInGeneration() const { return generation_; }
+  void endSignIn() { ++generation_; }
+
  private:
   AttendanceAuthStorage(PreferencesStore& preferences, std::shared_ptr<CredentialStore> credentials)
       : preferences_(preferences), credentials_(std::move(credentials)) {}
@@ -45,6 +51,7 @@ class AttendanceAuthStorage {
   PreferencesStore& preferences_;
   std::shared_ptr<CredentialStore> credentials_;
   std::optional<QString> token_;
+  quint64 generation_ = 0;
 };
 
 }  // namespace corvantix
