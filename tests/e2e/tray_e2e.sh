@@ -5,8 +5,10 @@
 # the window hides it and the tray brings it back; the "Mini tracker" check
 # marks follow the choice and survive a restart; the icon comes back after
 # the panel restarts; a second start shows the hidden window; waking from a
-# suspension brings the window forward; "Quit" ends the process in order.
-# Without a tray panel, closing minimises the window instead.
+# suspension brings the window forward; the strip hidden from its own
+# button comes back at the first "Show"; "Quit" ends the process in order.
+# Without a tray panel, closing minimises the window instead, and the strip
+# minimised stays on the taskbar and comes back at a second start.
 # Usage: scripts/with-xvfb.sh tests/e2e/tray_e2e.sh <app> <stand-in>
 set -euo pipefail
 app=$1
@@ -95,6 +97,16 @@ wait_for 5 bash -c "grep -rqxE 'mini_tracker_mode=(s:)?visible' '$home/config'" 
 click_at 432 15
 wait_for 10 size_is 240 48 || fail "minimising with \"Visible when minimized\" made a $(geometry) window, not the 240 × 48 strip"
 
+# The strip hidden from its own "Hide to tray" button: the first "Show"
+# brings the main window back.
+click_at 217 24
+wait_for 10 main_hidden || fail "the strip's \"Hide to tray\" did not hide it"
+menu_keys Down Return
+wait_for 10 main_shown || fail "after the strip was hidden, the first \"Show\" did not show the window"
+wait_for 10 size_is 500 392 || fail "\"Show\" after the hidden strip gave a $(geometry) window, not the main window"
+click_at 432 15
+wait_for 10 size_is 240 48 || fail "minimising again did not make the strip"
+
 # The panel restarts: the icon comes back.
 stop_panel
 sleep 1
@@ -112,6 +124,22 @@ iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
 wait_for 10 iconic || fail "without a tray, closing did not minimise the window"
 kill -0 "$app_pid" || fail "without a tray, closing ended the program"
 logged 'no system tray' || fail "the log does not say why the window was minimised"
+not_iconic() { ! iconic; }
+second_start() { timeout 20 "$app" >"$home/second.log" 2>&1 || fail "the second start failed or hung (status $?)"; }
+second_start
+wait_for 10 not_iconic || fail "without a tray, a second start left the window minimised"
+# The strip hidden from its own button without a tray: minimised, on the
+# taskbar so that it can be reached, and a second start brings the main
+# window back.
+sign_in ""
+click_at 432 15
+wait_for 10 size_is 240 48 || fail "minimising did not make the strip"
+click_at 217 24
+wait_for 10 iconic || fail "without a tray, the strip's \"Hide to tray\" did not minimise it"
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the minimised strip is off the taskbar"
+second_start
+wait_for 10 not_iconic || fail "a second start left the minimised strip minimised"
+wait_for 10 size_is 500 392 || fail "a second start after the minimised strip gave a $(geometry) window, not the main window"
 kill -TERM "$app_pid"
 wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "SIGTERM did not end the program"
 echo PASS

@@ -138,10 +138,12 @@ QCoro::Task<> WindowManagerService::leaveFloatingToDashboard() {
   loginLayout_ = false;
   try {
     centre();
-    window_.focus();
   } catch (const std::exception& e) {
     qCWarning(lcWindow) << "centring after the floating strip failed:" << e.what();
   }
+  // The strip may have been hidden to the tray or minimised: the window
+  // comes back whatever state it was left in.
+  surface();
   refreshChrome();
   co_return;
 }
@@ -204,10 +206,14 @@ QCoro::Task<> WindowManagerService::restoreDashboard() {
   });
 }
 
-QCoro::Task<> WindowManagerService::bringToFront() {
+void WindowManagerService::surface() {
   if (window_.isMinimized()) window_.restore();
   window_.show();
   window_.focus();
+}
+
+QCoro::Task<> WindowManagerService::bringToFront() {
+  surface();
   refreshChrome();
   co_return;
 }
@@ -218,9 +224,7 @@ QCoro::Task<> WindowManagerService::showAndFocusDashboard() {
       co_await leaveFloatingToDashboard();
       co_return;
     }
-    if (window_.isMinimized()) window_.restore();
-    window_.show();
-    window_.focus();
+    surface();
   });
 }
 
@@ -282,6 +286,8 @@ void WindowManagerService::hideWindow() {
     return;
   }
   qCInfo(lcWindow) << "no tray to hide into: the window is minimised instead";
+  // A minimised strip kept off the taskbar could never be reached again.
+  if (floating_) window_.setSkipTaskbar(false);
   window_.minimize();
 }
 

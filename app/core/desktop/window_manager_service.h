@@ -112,6 +112,8 @@ class WindowManagerService : public QObject {
   void resizeDashboard(bool large);
   void leaveFloating();
   QCoro::Task<> leaveFloatingToDashboard();
+  // Restored if minimised, shown if hidden, focused.
+  void surface();
   void placeFloating();
   [[nodiscard]] std::optional<QPointF> savedFloatingPosition();
   QCoro::Task<> settle();
