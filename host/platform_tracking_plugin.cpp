@@ -78,7 +78,10 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     return result.success();
   }
   if (m == "stopInputEventCounter") {
+    // Tracking stopped or paused: nothing reads the foreground until it
+    // starts again.
     counter.stop();
+    if (desktop_) desktop_->stopWatchingForeground();
     return result.success();
   }
   if (m == "getMonotonicSeconds") return result.success(monotonicSeconds());

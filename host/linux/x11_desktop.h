@@ -36,6 +36,11 @@ class X11Desktop {
   // changed since the last call: the server reports such changes as events,
   // so an unchanged desktop costs no round trip.
   std::optional<ForegroundWindow> foregroundWindow();
+  // Stops the property watches foregroundWindow() sets: while nobody reads
+  // the foreground (tracking stopped or paused), the server's change events
+  // would pile up unread on the connection. The next read watches again.
+  void stopWatchingForeground();
+  [[nodiscard]] bool watchingForeground() const { return rootWatched_; }
   // Seconds since the last input (XScreenSaver); nothing without the extension.
   std::optional<double> idleSeconds();
   DesktopCapabilities capabilities();

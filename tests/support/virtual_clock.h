@@ -21,6 +21,9 @@ class VirtualClock final : public Clock, public Scheduler {
   [[nodiscard]] QDateTime now() const override;
   [[nodiscard]] QDateTime nowUtc() const override;
   [[nodiscard]] std::chrono::nanoseconds monotonic() const override { return std::chrono::milliseconds(elapsedMs_); }
+  [[nodiscard]] std::chrono::nanoseconds sinceBoot() const override {
+    return std::chrono::milliseconds(elapsedMs_ + suspendedMs_);
+  }
 
   [[nodiscard]] TimerPtr singleShot(std::chrono::milliseconds delay, std::function<void()> callback) override;
   [[nodiscard]] TimerPtr periodic(std::chrono::milliseconds period, std::function<void()> callback) override;
@@ -28,6 +31,12 @@ class VirtualClock final : public Clock, public Scheduler {
   void advance(std::chrono::milliseconds by);
   // Moves the wall clock without touching timers (a user or DST clock change).
   void jumpWallClock(std::chrono::milliseconds by);
+  // The system slept for `by`: the wall clock and the time since boot move
+  // on, the monotonic clock and the timers stand still.
+  void suspend(std::chrono::milliseconds by) {
+    jumpWallClock(by);
+    suspendedMs_ += by.count();
+  }
 
   [[nodiscard]] std::int64_t elapsedMs() const { return elapsedMs_; }
   [[nodiscard]] std::size_t activeTimerCount() const;
@@ -48,6 +57,7 @@ class VirtualClock final : public Clock, public Scheduler {
   QDateTime start_;
   std::int64_t elapsedMs_ = 0;
   std::int64_t wallOffsetMs_ = 0;
+  std::int64_t suspendedMs_ = 0;
   std::uint64_t nextSequence_ = 0;
   std::vector<std::shared_ptr<Timer>> timers_;
 };

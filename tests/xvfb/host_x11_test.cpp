@@ -148,6 +148,15 @@ TEST_F(HostX11Test, ForegroundWindowFollowsActivation) {
   EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Report final");
   xdotool({"set_window", "--classname", "drafts", "--class", "Drafts", writer.id()});
   EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->processName, "Drafts");
+
+  // Tracking stopped: the watches go (their events would pile up unread);
+  // what changed meanwhile is read when tracking starts again.
+  runToCompletion(channel.startInputEventCounter());
+  runToCompletion(channel.stopInputEventCounter());
+  xdotool({"set_window", "--name", "Report sent", writer.id()});
+  EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Report sent");
+  xdotool({"set_window", "--name", "Report archived", writer.id()});
+  EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Report archived") << "watched again";
 }
 
 TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {

@@ -13,13 +13,13 @@ SystemResumeDetector::SystemResumeDetector(std::function<QCoro::Task<>()> resume
 
 void SystemResumeDetector::start() {
   if (timer_) return;
-  last_ = clock_.nowUtc();
+  last_ = clock_.sinceBoot();
   timer_ = scheduler_.periodic(kTick, [this] { tick(); });
 }
 
 void SystemResumeDetector::tick() {
-  const QDateTime now = clock_.nowUtc();
-  const qint64 gapMs = last_.msecsTo(now);
+  const std::chrono::nanoseconds now = clock_.sinceBoot();
+  const qint64 gapMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - last_).count();
   last_ = now;
   // The first tick has no earlier tick to be late against.
   const bool firstTick = !std::exchange(ticked_, true);

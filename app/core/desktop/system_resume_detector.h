@@ -12,9 +12,10 @@
 namespace corvantix {
 
 // Notices that the computer woke up: a two-second timer that fires twenty
-// seconds or more late means the process was suspended, normally by system
-// sleep. The wall clock is read, not the monotonic one, which stands still
-// while the system sleeps.
+// seconds or more late, by the clock that counts sleep, means the process
+// was suspended, normally by system sleep. Not the wall clock, which an NTP
+// step or the user moves without any sleep, nor the monotonic one, which
+// stands still while the system sleeps.
 class SystemResumeDetector {
  public:
   static constexpr std::chrono::seconds kTick{2};
@@ -35,7 +36,7 @@ class SystemResumeDetector {
   const Clock& clock_;
   Scheduler& scheduler_;
   TimerPtr timer_;
-  QDateTime last_;
+  std::chrono::nanoseconds last_{0};
   bool ticked_ = false;
   bool reporting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -16,6 +16,10 @@ class Clock {
   [[nodiscard]] virtual QDateTime nowUtc() const = 0;  // UTC
   // A monotonic reading with no fixed origin: never jumps with the wall clock.
   [[nodiscard]] virtual std::chrono::nanoseconds monotonic() const = 0;
+  // Like monotonic(), but it also counts the time the system slept: the two
+  // drift apart only across a suspension, never with a wall clock set or
+  // stepped (by the user or NTP).
+  [[nodiscard]] virtual std::chrono::nanoseconds sinceBoot() const = 0;
 };
 
 class SystemClock final : public Clock {
@@ -25,6 +29,7 @@ class SystemClock final : public Clock {
   [[nodiscard]] std::chrono::nanoseconds monotonic() const override {
     return std::chrono::nanoseconds(timer_.nsecsElapsed());
   }
+  [[nodiscard]] std::chrono::nanoseconds sinceBoot() const override;
 
  private:
   QElapsedTimer timer_ = [] {

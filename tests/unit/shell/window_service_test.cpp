@@ -287,6 +287,45 @@ TEST_F(WindowServiceTest, HidingWithoutATrayMinimisesSoTheWindowStaysReachable) 
   EXPECT_FALSE(window.visible);
 }
 
+// The strip hidden from its own menu, with or without a tray to hide into:
+// every way back (the tray's "Show" and its other click, a second start, the
+// instance channel all ask for the dashboard) brings a visible, restored
+// window at the first request, and a strip minimised without a tray is on
+// the taskbar meanwhile.
+TEST_F(WindowServiceTest, TheStripHiddenFromItsMenuComesBackAtTheFirstShow) {
+  for (const bool tray : {true, false}) {
+    SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+    RecordingWindow w;
+    SlowForeground fg{clock};
+    SystemOverlayZOrderGuard zGuard{fg, clock};
+    WindowManagerService windows{w, preferences, fg, zGuard, clock};
+    AppWindowCubit windowCubit{windows};
+    windows.setTrayAvailable([tray] { return tray; });
+    run(windows.applyDashboardLayout());
+    run(windowCubit.enterFloatingOverlay());
+    windowCubit.hideWindow();
+    if (tray) {
+      EXPECT_FALSE(w.visible);
+    } else {
+      EXPECT_TRUE(w.minimized);
+      EXPECT_FALSE(w.skipTaskbar) << "a minimised strip off the taskbar cannot be reached";
+    }
+    const int focusedBefore = w.focused;
+    run(windowCubit.restoreDashboard());
+    EXPECT_TRUE(w.visible);
+    EXPECT_FALSE(w.minimized);
+    EXPECT_GT(w.focused, focusedBefore);
+    EXPECT_FALSE(windowCubit.state().isFloating());
+    EXPECT_EQ(w.rect.size(), QSize(500, 392));
+
+    // Hidden again from the dashboard: the next "Show" brings it back too.
+    windowCubit.hideWindow();
+    run(windowCubit.restoreDashboard());
+    EXPECT_TRUE(w.visible);
+    EXPECT_FALSE(w.minimized);
+  }
+}
+
 }  // namespace
 }  // namespace corvantix
 
@@ -312,11 +351,35 @@ TEST(SystemResumeDetectorTest, ATickTwentySecondsLateReportsOnceAndOnlyThen) {
     detector.start();
     detector.start();  // a second start adds no second timer
     clock.advance(4s);
-    clock.jumpWallClock(c.jump);
+    clock.suspend(c.jump);
     clock.advance(2s);
     clock.advance(10s);
     EXPECT_EQ(reports, c.reports) << c.jump.count() << " ms";
   }
+}
+
+// A wall clock stepped forward or back (NTP, the user) without any sleep is
+// no resume: the window is not pinned to the front for it.
+TEST(SystemResumeDetectorTest, AWallClockStepWithoutSleepReportsNothing) {
+  testing::VirtualClock clock;
+  int reports = 0;
+  SystemResumeDetector detector(
+      [&]() -> QCoro::Task<> {
+        ++reports;
+        co_return;
+      },
+      clock, clock);
+  detector.start();
+  clock.advance(4s);
+  for (const auto step :
+       {std::chrono::milliseconds(25s), std::chrono::milliseconds(1h), -std::chrono::milliseconds(1h)}) {
+    clock.jumpWallClock(step);
+    clock.advance(4s);
+  }
+  EXPECT_EQ(reports, 0);
+  clock.suspend(30s);
+  clock.advance(2s);
+  EXPECT_EQ(reports, 1) << "a real sleep after the steps still counts";
 }
 
 TEST(SystemResumeDetectorTest, TheFirstTickAndATickDuringAReportReportNothing) {
@@ -330,18 +393,18 @@ TEST(SystemResumeDetectorTest, TheFirstTickAndATickDuringAReportReportNothing) {
       },
       clock, clock);
   detector.start();
-  clock.jumpWallClock(60s);
+  clock.suspend(60s);
   clock.advance(2s);
   EXPECT_EQ(reports, 0) << "the first tick has nothing to be late against";
   clock.advance(2s);
-  clock.jumpWallClock(25s);
+  clock.suspend(25s);
   clock.advance(2s);
   EXPECT_EQ(reports, 1);
-  clock.jumpWallClock(25s);
+  clock.suspend(25s);
   clock.advance(2s);
   EXPECT_EQ(reports, 1) << "a report still running takes no second one";
   clock.advance(40s);
-  clock.jumpWallClock(25s);
+  clock.suspend(25s);
   clock.advance(2s);
   EXPECT_EQ(reports, 2);
 }
