@@ -2,7 +2,7 @@
 # (scripts/bootstrap.sh), configure once and build incrementally with ccache.
 BUILD_DIR ?= build
 
-.PHONY: run test build bootstrap clean
+.PHONY: run test build package bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	@scripts/test.sh $(BUILD_DIR)
+
+# The Debian package, build/corvantix-tracker_<version>_amd64.deb.
+package: build
+	@scripts/package.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -18,8 +18,42 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: corvantix-tracker [--autostart] [--help] [--version]\n"
+    "\n"
+    "Workforce attendance and activity tracker: sign in to your organisation's\n"
+    "attendance service, clock in and out, take breaks; it lives in the tray.\n"
+    "\n"
+    "  --autostart  started at login: with a stored sign-in, go to the tray\n"
+    "               without showing the window\n"
+    "  --help       print this text and exit\n"
+    "  --version    print the version and exit\n";
+
+// The options that answer and exit, read before anything needs a display.
+std::optional<int> answerAndExit(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option(argv[i]);
+    if (option == "--help" || option == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      std::printf("corvantix-tracker %s\n", CORVANTIX_VERSION);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> status = answerAndExit(argc, argv)) return *status;
   QApplication application(argc, argv);
   // The installed launcher (corvantix-tracker.desktop): desktops match the
   // running windows and the icon to it.

@@ -29,6 +29,8 @@ PACKAGES=(
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests
   tinyproxy-bin
+  # the Debian package and its checks
+  lintian appstream file
 )
 
 missing=()
