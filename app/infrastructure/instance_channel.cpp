@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -36,16 +37,39 @@ InstanceChannel::InstanceChannel(QString folder, QObject* parent) : QObject(pare
 
 InstanceChannel::~InstanceChannel() = default;
 
+namespace {
+
+// A real folder (not a link) of this user's that no one else may enter.
+bool isPrivateFolder(const QString& folder) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
 QString InstanceChannel::defaultFolder() {
-  // The user's runtime folder belongs to them alone. Without one, a name of
-  // this user's own in the temporary folder: one folder shared by every
-  // user would let another user's files decide whether this user's tracker
-  // may run.
+  // Somewhere of this user's alone: one folder shared by every user would
+  // let another user's files decide whether this user's tracker may run.
+  // The runtime folder when it really is this user's (a "su" keeps another
+  // user's), else a name of this user's own in the temporary folder, else
+  // (someone else took that name) the user's cache folder.
+  QStringList candidates;
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-    return QDir(runtime).filePath(QStringLiteral("corvantix-tracker"));
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime)) {
+    candidates << QDir(runtime).filePath(QStringLiteral("corvantix-tracker"));
   }
-  return QDir(QDir::tempPath()).filePath(QStringLiteral("corvantix-tracker-%1").arg(::getuid()));
+  candidates << QDir(QDir::tempPath()).filePath(QStringLiteral("corvantix-tracker-%1").arg(::getuid()));
+  QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) cache = QDir::home().filePath(QStringLiteral(".cache"));
+  candidates << QDir(cache).filePath(QStringLiteral("corvantix-tracker"));
+  for (const QString& candidate : candidates) {
+    QDir().mkpath(QFileInfo(candidate).absolutePath());
+    const QByteArray path = QFile::encodeName(candidate);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) continue;
+    if (isPrivateFolder(candidate)) return candidate;
+  }
+  return candidates.first();  // none usable: its user's checks refuse it
 }
 
 QString InstanceChannel::socketPath() const { return QDir(folder_).filePath(QStringLiteral("instance.socket")); }
@@ -53,9 +77,7 @@ QString InstanceChannel::socketPath() const { return QDir(folder_).filePath(QStr
 bool ensurePrivateFolder(const QString& folder) {
   const QByteArray path = QFile::encodeName(folder);
   if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat info {};
-  if (::lstat(path.constData(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+  if (!isPrivateFolder(folder)) {
     qCWarning(lcStartup).noquote() << "the folder is not private to this user; not used:" << folder;
     return false;
   }

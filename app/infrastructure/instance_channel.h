@@ -30,8 +30,10 @@ class InstanceChannel : public QObject {
   explicit InstanceChannel(QString folder, QObject* parent = nullptr);
   ~InstanceChannel() override;
 
-  // "$XDG_RUNTIME_DIR/corvantix-tracker", or without a runtime folder
-  // "corvantix-tracker-<uid>" in the temporary folder.
+  // "$XDG_RUNTIME_DIR/corvantix-tracker" when the runtime folder is this
+  // user's, else "corvantix-tracker-<uid>" in the temporary folder, else
+  // "corvantix-tracker" in the user's cache folder: the first that is (or
+  // can be made) a private folder of this user's.
   static QString defaultFolder();
   [[nodiscard]] QString socketPath() const;
 

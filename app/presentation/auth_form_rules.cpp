@@ -1,5 +1,7 @@
 #include "presentation/auth_form_rules.h"
 
+#include "core/network/attendance_api_config.h"
+
 #include "core/validation/auth_validators.h"
 
 #include <QDeadlineTimer>
@@ -59,18 +61,19 @@ void EnvironmentMenuGesture::tapAt(qint64 micros) {
   if (!lastTap_ || micros - *lastTap_ > kTapWindowMicros) reset();
   ++count_;
   lastTap_ = micros;
-  if (count_ == 4 && longPressed_) {
-    reset();
-    emit openRequested();
-  }
+  if (count_ == 4 && longPressed_) open();
 }
 
 void EnvironmentMenuGesture::longPress() {
   longPressed_ = true;
-  if (count_ == 4) {
-    reset();
-    emit openRequested();
-  }
+  if (count_ == 4) open();
+}
+
+void EnvironmentMenuGesture::open() {
+  reset();
+  // An environment the administrator fixed has no menu to change it.
+  if (AttendanceApiConfig::systemSettings().locked) return;
+  emit openRequested();
 }
 
 void EnvironmentMenuGesture::reset() {

@@ -58,6 +58,7 @@ class EnvironmentMenuGesture : public QObject {
 
  private:
   void reset();
+  void open();
 
   int count_ = 0;
   bool longPressed_ = false;

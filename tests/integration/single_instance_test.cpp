@@ -237,7 +237,9 @@ class TwoUsersTest : public ::testing::Test {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("HOME"), homeOf(uid));
     process->setProcessEnvironment(env);
     process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
                    {QStringLiteral("--uid"), QString::number(uid), QStringLiteral("--default")});
@@ -245,6 +247,13 @@ class TwoUsersTest : public ::testing::Test {
     const QByteArray said = process->readLine().trimmed();
     processes.push_back(std::move(process));
     return said;
+  }
+  // A home folder of the user's own.
+  QString homeOf(uid_t uid) {
+    const QString home = tmp.filePath(QStringLiteral("home-%1").arg(uid));
+    QDir().mkpath(home);
+    EXPECT_EQ(::chown(QFile::encodeName(home).constData(), uid, uid), 0);
+    return home;
   }
   void killAll() {
     for (auto& process : processes) {
@@ -272,6 +281,17 @@ TEST_F(TwoUsersTest, ALockLeftOrHeldByAnotherUserNeitherDoublesNorRefusesThisUse
   EXPECT_EQ(startAs(kSecond), "locked");
   EXPECT_EQ(startAs(kSecond), "refused");
   EXPECT_EQ(startAs(kFirst), "refused");
+  killAll();
+}
+
+TEST_F(TwoUsersTest, ANameTakenByAnotherUserInTheTemporaryFolderStillGivesALock) {
+  // The first user made the folder the second user's tracker would use.
+  const QString taken = tmp.filePath(QStringLiteral("corvantix-tracker-%1").arg(kSecond));
+  ASSERT_TRUE(QDir().mkpath(taken));
+  ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), kFirst, kFirst), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0700), 0);
+  EXPECT_EQ(startAs(kSecond), "locked");
+  EXPECT_EQ(startAs(kSecond), "refused") << "with the name taken, the second user's tracker ran without a lock";
 }
 
 TEST(InstanceChannelTest, ARequestBeforeTheHandlerIsKeptForIt) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <coroutine>
 #include <vector>
 
@@ -40,10 +42,19 @@ class WorkInFlight {
   [[nodiscard]] int count() const { return count_; }
 
  private:
+  // On the event loop, not inside the coroutine whose work just ended (it
+  // may be unwinding an exception, or about to touch what a waiter frees).
   void wakeAll() {
     std::vector<std::coroutine_handle<>> waiters;
     waiters.swap(waiters_);
-    for (const auto waiter : waiters) waiter.resume();
+    for (const auto waiter : waiters) {
+      if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(
+            app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+      } else {
+        waiter.resume();
+      }
+    }
   }
 
   int count_ = 0;

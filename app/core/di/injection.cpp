@@ -79,8 +79,10 @@ SetOnce<ServiceRegistry>& processRegistry() {
 
 const QString kUserKey = QStringLiteral("attendance_user_obj");
 
-// What the leaving user's engine kept in memory goes to their own database.
+// The leaving user's last batches are made and handed over under their own
+// sign-in, and what the engine kept in memory goes to their own database.
 QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
+  co_await r->get<ActivityBatchOrchestrator>().handOversSettled();
   co_await r->get<TimelineSyncEngine>().settleWaitingMinutes();
   co_await r->get<ActivityBatchUploadServiceImpl>().signedOut();
 }
@@ -118,6 +120,13 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<ConnectivityService>([] { return std::make_shared<ConnectivityService>(); });
   std::shared_ptr<CredentialStore> credentials =
       overrides.credentials ? overrides.credentials : std::make_shared<KeychainCredentialStore>();
+  // The administrator's service settings, before anything reads an address.
+  const QString systemFile = SystemServiceSettings::defaultPath();
+  AttendanceApiConfig::setSystemSettings(SystemServiceSettings::load(systemFile));
+  if (AttendanceApiConfig::systemBaseUrl() || AttendanceApiConfig::systemSettings().locked) {
+    qCInfo(lcStartup).noquote() << "service settings from" << systemFile
+                                << (AttendanceApiConfig::systemSettings().locked ? "(fixed by the administrator)" : "");
+  }
   std::shared_ptr<AttendanceAuthStorage> authStorage =
       co_await AttendanceAuthStorage::create(registry.get<PreferencesStore>(), credentials);
   registry.registerSingleton(authStorage);

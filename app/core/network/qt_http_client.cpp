@@ -117,18 +117,14 @@ QCoro::Task<HttpResponse> QtHttpClient::send(HttpRequest request) {
     if (!sameOrigin(next, request.url)) {
       request.headers.removeIf([](const QPair<QByteArray, QByteArray>& header) { return isCredential(header.first); });
     }
-    // 303, and 301/302 after a POST, continue as a GET without the body, as
-    // browsers do; 307 and 308 repeat the request as it was.
-    const bool asGet = response.status == 303 || ((response.status == 301 || response.status == 302) &&
-                                                  request.method.compare("POST", Qt::CaseInsensitive) == 0);
-    if (asGet) {
-      request.method = "GET";
-      request.body.clear();
-      request.multipart.reset();
-      request.headers.removeIf([](const QPair<QByteArray, QByteArray>& header) {
-        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-      });
-    } else if (request.multipart) {
+    // A request that sends something is carried on only by 307 and 308, as
+    // it was: followed as a GET (301, 302, 303), the GET's answer would be
+    // taken for the request's own (a batch counted as delivered).
+    const bool reads = request.method == "GET" || request.method == "HEAD";
+    if (!reads && response.status != 307 && response.status != 308) {
+      throw HttpClientException(QStringLiteral("The request was redirected (%1); not sent again").arg(response.status));
+    }
+    if (request.multipart) {
       // An upload's parts are read once; it is not sent a second time.
       throw HttpClientException(QStringLiteral("An upload was redirected; not sent again"));
     }

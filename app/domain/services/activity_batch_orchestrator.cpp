@@ -34,11 +34,13 @@ qint64 ActivityBatchOrchestrator::ratePercent(qint64 part, qint64 tracked) {
 QCoro::Task<> ActivityBatchOrchestrator::report() {
   // A report asked for while one runs (a stop while a background report
   // waits on the network) is made right after it: dropping it would lose
-  // the stretch it closes.
+  // the stretch it closes. Its caller does not wait for it (the running
+  // report's clock-in check may be what asked); handOversSettled() does.
   if (reporting_) {
     reportAgain_ = true;
     co_return;
   }
+  WorkInFlight::Ticket handingOver(handOvers_);
   reporting_ = true;
   try {
     do {
@@ -67,6 +69,7 @@ QCoro::Task<> ActivityBatchOrchestrator::handOversSettled() {
 
 QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
   const quint64 epoch = sessionEpoch_;
+  WorkInFlight::Ticket inFlight(handOvers_);
   try {
     co_await deps_.flushOpenSegment();
   } catch (const std::exception& e) {
@@ -109,12 +112,12 @@ QCoro::Task<> ActivityBatchOrchestrator::closeInterval(bool keepOnly) {
   // A session that started while this was read has taken its own.
   const Baselines previousBaselines = baselines_;
   const std::optional<QDateTime> previousStart = intervalStart_;
+  quint64 claim = claims_;
   if (epoch == sessionEpoch_) {
     baselines_ = current;
     intervalStart_ = end;
+    claim = ++claims_;
   }
-  const quint64 claim = ++claims_;
-  WorkInFlight::Ticket inFlight(handOvers_);
   std::exception_ptr failure;
   try {
     try {

@@ -75,6 +75,7 @@ class ActivityBatchOrchestrator {
   quint64 sessionEpoch_ = 0;
   // Raised by every batch that claims its stretch.
   quint64 claims_ = 0;
+  // Reports and batches under way, from the clock-in check to the hand-over.
   WorkInFlight handOvers_;
   bool reporting_ = false;
   bool reportAgain_ = false;

@@ -140,9 +140,12 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::queueWaiting() {
 QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   if (!isSignedIn_() || flushing_) co_return;
   ScopeFlag flushing(flushing_);
+  const quint64 signIn = signOuts_;
   co_await queueWaiting();
   const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
   for (const ActivityBatchModel& row : rows) {
+    // The rows read belong to the user who was signed in then.
+    if (signIn != signOuts_) co_return;
     if (setAside_.contains(row.id)) continue;
     if (delivered_.contains(row.id)) {
       // Accepted earlier; only its row is left to delete.

@@ -137,7 +137,9 @@ void AttendanceBloc::started() {
   });
 }
 
-bool AttendanceBloc::signedOutSince(quint64 signIn) const { return signIn != deps_.authStorage.signInGeneration(); }
+bool AttendanceBloc::signedOutSince(quint64 signIn) const {
+  return signIn != deps_.authStorage.signInGeneration() || deps_.authStorage.signedOut();
+}
 
 QCoro::Task<> AttendanceBloc::loadHomeThenTick() {
   const quint64 signIn = deps_.authStorage.signInGeneration();
@@ -155,6 +157,7 @@ void AttendanceBloc::reset() {
 }
 
 QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
+  if (deps_.authStorage.signedOut()) co_return;  // a reconnect during the sign-out asks nothing
   if (withSpinner) {
     update([](AttendanceState& s) {
       s.isLoading = true;
@@ -197,8 +200,9 @@ QCoro::Task<> AttendanceBloc::loadHome(bool withSpinner) {
                                                                  : (record ? record->timeTrackingId : std::nullopt));
     co_await deps_.bridge.sync(status);
     if (signedOutSince(signIn)) {
-      // The sign-out's own stop may have found the session still starting.
-      co_await deps_.orchestrator.stopSession();
+      // The sign-out's own stop may have found the session still starting;
+      // a session of the next sign-in is that sign-in's.
+      if (deps_.authStorage.signedOut()) co_await deps_.orchestrator.stopSession();
       co_return;
     }
     if (status == AttendanceStatus::working) co_await deps_.screenshotUploads.flush();

@@ -48,6 +48,7 @@ QCoro::Task<> AuthCubit::login(QString email, QString password, QString serviceC
     std::optional<QString> userKey;
     if (id) userKey = QString::number(*id);
     co_await switcher_.switchToUser(std::move(userKey));
+    storage_.beginSignIn();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -91,7 +92,7 @@ QCoro::Task<> AuthCubit::logout() {
 
 QCoro::Task<> AuthCubit::saveBaseUrl(QString url) {
   try {
-    storage_.saveBaseUrl(url);
+    if (!storage_.saveBaseUrl(url)) co_return;
   } catch (const std::exception& e) {
     qCWarning(lcAuth) << "storing the service address failed:" << e.what();
     co_return;

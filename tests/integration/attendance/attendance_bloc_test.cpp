@@ -214,6 +214,26 @@ TEST_F(AttendanceReadingsTest, AnObservedStatusReloadsOnlyWhenItDiffers) {
   EXPECT_EQ(service.homeLoads, loads + 2);
 }
 
+// Between the start of a sign-out and the next sign-in, nothing the
+// attendance day asks for goes out or lands: a reconnect's refresh during the
+// sign-out's clean-up starts no tracking. The next sign-in loads again.
+TEST_F(AttendanceReadingsTest, NothingIsLoadedBetweenASignOutAndTheNextSignIn) {
+  start({{"status", 1}, {"worked_minutes", 10}});
+  rig.engine.await(rig.engine.orchestrator.stopSession());
+  const int loads = service.homeLoads;
+  rig.storage->endSignIn();
+  rig.bloc.add(AttendanceRefreshRequested{});
+  rig.bloc.add(AttendanceServerStatusObserved{AttendanceStatus::idle});
+  EXPECT_EQ(service.homeLoads, loads) << "asked the service during the sign-out";
+  EXPECT_FALSE(rig.engine.orchestrator.currentSession().has_value());
+  rig.bloc.add(AttendanceReset{});
+
+  rig.storage->beginSignIn();
+  rig.bloc.add(AttendanceStarted{});
+  EXPECT_EQ(service.homeLoads, loads + 1);
+  EXPECT_TRUE(rig.engine.orchestrator.currentSession().has_value()) << "the next sign-in tracks again";
+}
+
 class BridgeTest : public ::testing::Test {
  protected:
   // The bridge alone: batch reports are not checked against a service here.

@@ -98,12 +98,14 @@ TEST(NetworkRedirectTest, TheTokenNeverFollowsARedirectToAnotherOrigin) {
   struct Case {
     int status;
     bool sameOrigin;
-    const char* methodAfter;
+    const char* methodAfter;  // nullptr: not followed
     bool bodyAfter;
   };
-  for (const Case& c : {Case{301, false, "GET", false}, Case{302, false, "GET", false}, Case{303, false, "GET", false},
-                        Case{307, false, "POST", true}, Case{308, false, "POST", true}, Case{307, true, "POST", true},
-                        Case{302, true, "GET", false}}) {
+  // A POST turned into a GET would take the GET's answer for the POST's
+  // (a batch deleted as sent): only 307 and 308 carry a POST on.
+  for (const Case& c :
+       {Case{301, false, nullptr, false}, Case{302, false, nullptr, false}, Case{303, false, nullptr, false},
+        Case{307, false, "POST", true}, Case{308, false, "POST", true}, Case{307, true, "POST", true}}) {
     SCOPED_TRACE(std::to_string(c.status) + (c.sameOrigin ? " within the origin" : " to another origin"));
     testing::FlakyHttpServer service;
     testing::FlakyHttpServer other;
@@ -116,6 +118,11 @@ TEST(NetworkRedirectTest, TheTokenNeverFollowsARedirectToAnotherOrigin) {
     request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer tok-9"}};
     request.body = R"({"n":1})";
     QtHttpClient http;
+    if (c.methodAfter == nullptr) {
+      EXPECT_THROW(runToCompletion(http.send(request)), HttpClientException);
+      EXPECT_TRUE(other.requests.empty()) << "nothing reaches the other origin";
+      continue;
+    }
     if (c.sameOrigin) {
       // The same server answers the second hop with the same redirect: the
       // chain ends after five hops.

@@ -1,5 +1,6 @@
 // The sign-in state, the recovery countdown and the environment gesture.
 #include "core/errors/exceptions.h"
+#include "core/network/attendance_api_config.h"
 #include "core/network/qt_http_client.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "in_memory_credential_store.h"
@@ -11,7 +12,10 @@
 #include "task_runner.h"
 #include "virtual_clock.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,122 @@ TEST(AuthFormRulesTest, FieldRulesAndTheCodeFilter) {
   int met = 0;
   for (const QVariant& rule : AuthFormRules::passwordRules("Abcdefg1")) met += rule.toMap()["met"].toBool() ? 1 : 0;
   EXPECT_EQ(met, 4) << "only the special character is missing";
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+// The administrator's file, written where the program looks for it, and
+// read in; put back to nothing afterwards.
+class ServiceSettingsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { AttendanceApiConfig::setSystemSettings({}); }
+  void systemFile(const QByteArray& text) {
+    const QString path = dir.filePath(QStringLiteral("xdg/Corvantix/CorvantixTracker.ini"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    qputenv("XDG_CONFIG_DIRS", (dir.filePath(QStringLiteral("elsewhere")) + ":" + dir.filePath("xdg")).toUtf8());
+    const QString found = SystemServiceSettings::defaultPath();
+    qunsetenv("XDG_CONFIG_DIRS");
+    ASSERT_EQ(found, path) << "the first configuration folder that has the file";
+    AttendanceApiConfig::setSystemSettings(SystemServiceSettings::load(found));
+  }
+  QTemporaryDir dir;
+  testing::InMemoryPreferencesStore preferences;
+  std::shared_ptr<AttendanceAuthStorage> storage = testing::runToCompletion(
+      AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
+};
+
+TEST_F(ServiceSettingsTest, TheAddressComesFromTheUserThenTheAdministratorThenTheBuild) {
+  const QString builtIn = AttendanceApiConfig::productionBaseUrl();
+  struct Case {
+    const char* user;   // the user's own choice, or nothing
+    QByteArray system;  // the administrator's file
+    QString expected;
+  };
+  const Case cases[] = {
+      {nullptr, "", builtIn},
+      {"https://own.example/api/", "", "https://own.example/api/"},
+      {nullptr, "attendance_api_base_url=https://org.example/api/\n", "https://org.example/api/"},
+      {"https://own.example/api/", "attendance_api_base_url=https://org.example/api/\n", "https://own.example/api/"},
+      {nullptr, "api_url_testing=https://test.org.example/api/\nenvironment=testing\n",
+       "https://test.org.example/api/"},
+      {nullptr, "api_url_production=https://prod.org.example/api/\n", "https://prod.org.example/api/"},
+      {"https://own.example/api/", "attendance_api_base_url=https://org.example/api/\nenvironment_locked=true\n",
+       "https://org.example/api/"},
+      {"https://own.example/api/", "environment_locked=true\n", builtIn},
+      // Written the way the program writes its own preferences.
+      {nullptr, "attendance_api_base_url=\"s:https://org.example/api/\"\n", "https://org.example/api/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system.toStdString() + " / " + (c.user ? c.user : "no choice of the user's"));
+    preferences.remove("attendance_api_base_url");
+    systemFile(c.system);
+    if (c.user) preferences.setString("attendance_api_base_url", QString::fromLatin1(c.user));
+    EXPECT_EQ(storage->baseUrl(), c.expected);
+  }
+}
+
+TEST_F(ServiceSettingsTest, ALockedEnvironmentCannotBeChangedThroughTheMenu) {
+  systemFile("environment=testing\nenvironment_locked=true\n");
+  EnvironmentMenuGesture gesture;
+  int opened = 0;
+  QObject::connect(&gesture, &EnvironmentMenuGesture::openRequested, [&opened] { ++opened; });
+  for (int i = 0; i < 4; ++i) gesture.tapAt(i * 100'000);
+  gesture.longPress();
+  EXPECT_EQ(opened, 0) << "no menu to change a fixed environment";
+  EXPECT_FALSE(storage->saveBaseUrl(AttendanceApiConfig::baseUrlFor("production")));
+  EXPECT_EQ(storage->baseUrl(), AttendanceApiConfig::testingBaseUrl());
+  EXPECT_FALSE(preferences.contains("attendance_api_base_url"));
+}
+
+TEST(ServiceAddressTest, OnlyHttpsOrThisComputerIsSpokenTo) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"https://attendance.example/api/", true}, Case{"http://127.0.0.1:47820/api/", true},
+                        Case{"http://localhost:8080/api/", true}, Case{"http://[::1]:8080/api/", true},
+                        Case{"http://127.9.9.9/api/", true}, Case{"http://attendance.example/api/", false},
+                        Case{"http://10.0.0.5/api/", false}, Case{"ftp://attendance.example/", false},
+                        Case{"attendance.example/api/", false}, Case{"https:///nohost", false}}) {
+    const auto refusal = AttendanceApiConfig::refusalFor(QString::fromLatin1(c.url));
+    EXPECT_EQ(!refusal.has_value(), c.allowed) << c.url;
+    if (refusal) EXPECT_TRUE(refusal->contains(QLatin1String("https://"))) << refusal->toStdString();
+  }
+}
+
+// Counts what reaches the network.
+class CountingClient final : public HttpClient {
+ public:
+  QCoro::Task<HttpResponse> send(HttpRequest) override {
+    ++sent;
+    co_return HttpResponse{500, {}, {}};
+  }
+  int sent = 0;
+};
+
+TEST_F(ServiceSettingsTest, AnAddressInTheClearIsRefusedBeforeThePasswordIsSent) {
+  systemFile("attendance_api_base_url=http://attendance.example/api/\nenvironment_locked=true\n");
+  testing::VirtualClock clock;
+  auto client = std::make_unique<CountingClient>();
+  CountingClient* counter = client.get();
+  AttendanceAuthService service{std::move(client), clock};
+  FailingCleanup cleanup{clock};
+  NoSwitch switcher;
+  AuthCubit auth(*storage, service, cleanup, switcher);
+  QString shown;
+  QObject::connect(&auth, &AuthCubit::loginFailed, [&shown](const QString& message) { shown = message; });
+  testing::runToCompletion(auth.login("ana@example.com", "Secret-1!", "ACME"));
+  EXPECT_EQ(counter->sent, 0) << "the password went to an address in the clear";
+  EXPECT_EQ(shown, *AttendanceApiConfig::refusalFor("http://attendance.example/api/"));
+  EXPECT_EQ(auth.state().kind, AuthStateKind::AuthError);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "data/datasources/remote/api_request.h"
 
+#include "core/errors/exceptions.h"
+#include "core/logging/log.h"
+#include "core/network/attendance_api_config.h"
 #include "core/util/bounded_json.h"
 
 namespace corvantix {
@@ -7,6 +10,11 @@ namespace corvantix {
 HttpRequest serviceRequest(const AttendanceAuthStorage& storage, const QByteArray& method, QString path,
                            const std::optional<QByteArray>& contentType) {
   QString base = storage.baseUrl();
+  // Nothing, the token least of all, goes to a service spoken to in the clear.
+  if (const auto refusal = AttendanceApiConfig::refusalFor(base)) {
+    qCWarning(lcHttp).noquote() << "request not sent:" << *refusal;
+    throw AttendanceApiException(*refusal);
+  }
   if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
   while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
   HttpRequest request;

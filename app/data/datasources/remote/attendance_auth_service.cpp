@@ -2,6 +2,8 @@
 
 #include "core/async/run_detached.h"
 #include "core/errors/exceptions.h"
+#include "core/logging/log.h"
+#include "core/network/attendance_api_config.h"
 #include "core/util/bounded_json.h"
 
 namespace corvantix {
@@ -25,6 +27,15 @@ std::optional<QString> textAt(const ordered_json& object, const char* key) {
   return QString::fromStdString(it->dump());
 }
 
+// A password or a recovery code goes to the service over HTTPS only (or on
+// this computer).
+void requireSecure(const QString& baseUrl) {
+  if (const auto refusal = AttendanceApiConfig::refusalFor(baseUrl)) {
+    qCWarning(lcAuth).noquote() << "sign-in request not sent:" << *refusal;
+    throw AttendanceAuthException(*refusal);
+  }
+}
+
 }  // namespace
 
 QCoro::Task<HttpResponse> AttendanceAuthService::post(QString url, ordered_json body, QString serviceCode) {
@@ -46,6 +57,7 @@ QCoro::Task<HttpResponse> AttendanceAuthService::post(QString url, ordered_json 
 
 QCoro::Task<LoggedInUser> AttendanceAuthService::login(QString baseUrl, QString email, QString password,
                                                        QString serviceCode) {
+  requireSecure(baseUrl);
   ordered_json body{{"email", email.toStdString()}, {"password", password.toStdString()}};
   const HttpResponse response = co_await post(baseUrl + QStringLiteral("auth/login"), std::move(body), serviceCode);
   const ordered_json root = parseObject(response.body);
@@ -67,8 +79,10 @@ QCoro::Task<LoggedInUser> AttendanceAuthService::login(QString baseUrl, QString 
   co_return *LoggedInUser::fromJson(model);
 }
 
-QCoro::Task<> AttendanceAuthService::recoveryCall(QString url, ordered_json body, QString serviceCode) {
-  const HttpResponse response = co_await post(std::move(url), std::move(body), serviceCode);
+QCoro::Task<> AttendanceAuthService::recoveryCall(QString baseUrl, QString path, ordered_json body,
+                                                  QString serviceCode) {
+  requireSecure(baseUrl);
+  const HttpResponse response = co_await post(baseUrl + path, std::move(body), serviceCode);
   if (response.status >= 200 && response.status < 300) co_return;
   if (response.status == 406) throw AttendanceAuthException(QStringLiteral("Please enter a valid service code"));
   const ordered_json root = parseObject(response.body);
@@ -83,18 +97,18 @@ QCoro::Task<> AttendanceAuthService::recoveryCall(QString url, ordered_json body
 }
 
 QCoro::Task<> AttendanceAuthService::forgotPassword(QString baseUrl, QString email, QString serviceCode) {
-  return recoveryCall(baseUrl + QStringLiteral("auth/forgot-password"), ordered_json{{"email", email.toStdString()}},
+  return recoveryCall(baseUrl, QStringLiteral("auth/forgot-password"), ordered_json{{"email", email.toStdString()}},
                       serviceCode);
 }
 
 QCoro::Task<> AttendanceAuthService::verifyOtp(QString baseUrl, QString email, QString code, QString serviceCode) {
-  return recoveryCall(baseUrl + QStringLiteral("auth/verify-otp"),
+  return recoveryCall(baseUrl, QStringLiteral("auth/verify-otp"),
                       ordered_json{{"email", email.toStdString()}, {"otp", code.toStdString()}}, serviceCode);
 }
 
 QCoro::Task<> AttendanceAuthService::resetPassword(QString baseUrl, QString email, QString code, QString password,
                                                    QString confirmation, QString serviceCode) {
-  return recoveryCall(baseUrl + QStringLiteral("auth/reset-password"),
+  return recoveryCall(baseUrl, QStringLiteral("auth/reset-password"),
                       ordered_json{{"email", email.toStdString()},
                                    {"otp", code.toStdString()},
                                    {"password", password.toStdString()},

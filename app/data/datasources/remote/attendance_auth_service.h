@@ -28,7 +28,7 @@ class AttendanceAuthService {
 
  private:
   QCoro::Task<HttpResponse> post(QString url, nlohmann::ordered_json body, QString serviceCode);
-  QCoro::Task<> recoveryCall(QString url, nlohmann::ordered_json body, QString serviceCode);
+  QCoro::Task<> recoveryCall(QString baseUrl, QString path, nlohmann::ordered_json body, QString serviceCode);
 
   std::unique_ptr<HttpClient> client_;
   Scheduler& scheduler_;

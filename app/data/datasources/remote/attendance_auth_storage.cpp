@@ -21,7 +21,12 @@ QCoro::Task<std::shared_ptr<AttendanceAuthStorage>> AttendanceAuthStorage::creat
 }
 
 QString AttendanceAuthStorage::baseUrl() const {
-  return preferences_.getString(QString::fromLatin1(kBaseUrlKey)).value_or(AttendanceApiConfig::productionBaseUrl());
+  // The user's choice, unless the administrator fixed it; then the
+  // administrator's; then the built-in production address.
+  const std::optional<QString> system = AttendanceApiConfig::systemBaseUrl();
+  if (AttendanceApiConfig::systemSettings().locked) return system.value_or(AttendanceApiConfig::productionBaseUrl());
+  if (auto own = preferences_.getString(QString::fromLatin1(kBaseUrlKey))) return *own;
+  return system.value_or(AttendanceApiConfig::productionBaseUrl());
 }
 
 QString AttendanceAuthStorage::language() const {
@@ -45,8 +50,13 @@ bool AttendanceAuthStorage::isConfigured() const {
   return user && user->token && !user->token->trimmed().isEmpty();
 }
 
-void AttendanceAuthStorage::saveBaseUrl(const QString& url) {
+bool AttendanceAuthStorage::saveBaseUrl(const QString& url) {
+  if (AttendanceApiConfig::systemSettings().locked) {
+    qCInfo(lcAuth) << "the service address is fixed by the administrator; not changed";
+    return false;
+  }
   preferences_.setString(QString::fromLatin1(kBaseUrlKey), url);
+  return true;
 }
 
 void AttendanceAuthStorage::saveServiceCode(const QString& code) {

@@ -33,16 +33,26 @@ class AttendanceAuthStorage {
   [[nodiscard]] std::optional<LoggedInUser> getUser() const;
   [[nodiscard]] bool isConfigured() const;
 
-  void saveBaseUrl(const QString& url);
+  // False (nothing stored) when the administrator fixed the address.
+  bool saveBaseUrl(const QString& url);
   void saveServiceCode(const QString& code);
   QCoro::Task<> saveUser(LoggedInUser user);
   QCoro::Task<> clear();
 
   // Which sign-in this is: raised the moment a sign-out begins, before
-  // anything is cleared. Work started under one sign-in compares it before
-  // acting on an answer that comes later.
+  // anything is cleared, and again when the next sign-in succeeds. Work
+  // started under one sign-in compares it before acting on an answer that
+  // comes later; work started while signed out acts on nothing.
   [[nodiscard]] quint64 signInGeneration() const { return generation_; }
-  void endSignIn() { ++generation_; }
+  [[nodiscard]] bool signedOut() const { return signedOut_; }
+  void endSignIn() {
+    ++generation_;
+    signedOut_ = true;
+  }
+  void beginSignIn() {
+    ++generation_;
+    signedOut_ = false;
+  }
 
  private:
   AttendanceAuthStorage(PreferencesStore& preferences, std::shared_ptr<CredentialStore> credentials)
@@ -52,6 +62,7 @@ class AttendanceAuthStorage {
   std::shared_ptr<CredentialStore> credentials_;
   std::optional<QString> token_;
   quint64 generation_ = 0;
+  bool signedOut_ = false;
 };
 
 }  // namespace corvantix
