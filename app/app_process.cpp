@@ -1,6 +1,7 @@
 #include "app_process.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/autostart_entry.h"
 #include "core/desktop/qt_window_manager.h"
 #include "core/desktop/system_resume_detector.h"
 #include "core/di/injection.h"
@@ -11,6 +12,7 @@
 #include "core/startup/quit_sequence.h"
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "data/datasources/remote/attendance_auth_storage.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "domain/services/tracking_orchestrator.h"
@@ -137,9 +139,15 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
     runDetached(serviceRegistry().get<SettingsCubit>().setMiniTrackerMode(mode), lcWindow(),
                 QStringLiteral("mini tracker mode"));
   };
+  actions.startAtLoginToggled = [this](bool on) {
+    AutostartEntry entry;
+    entry.setEnabled(on);
+    shell_->showStartAtLogin(entry.isEnabled());
+  };
   // A second start asks for the window: the same as the tray's "Show".
   guard_->setShowHandler(actions.show);
   shell_ = new DesktopShell(std::move(actions), this);
+  shell_->showStartAtLogin(AutostartEntry().isEnabled());
   auto* termination = new TerminationSignals(this);
   connect(termination, &TerminationSignals::terminationRequested, this, [this](int number) {
     qCInfo(lcStartup) << "signal" << number << "received: quitting";
@@ -184,6 +192,13 @@ void AppProcess::startActivityBatchUploads() {
               QStringLiteral("batch connectivity monitoring"));
 }
 
+bool AppProcess::startsHidden() const {
+  // Started at login with a stored sign-in: straight to the tray. Without a
+  // tray to come back from, or without a sign-in, the window shows.
+  return QCoreApplication::arguments().contains(QLatin1String(AutostartEntry::kFlag)) &&
+         serviceRegistry().get<AttendanceAuthStorage>().isConfigured() && DesktopShell::trayAvailable();
+}
+
 void AppProcess::showRootView() {
   // The application's text font, with the system's sans-serif behind it.
   QFont font(QStringLiteral("Inter"));
@@ -191,12 +206,15 @@ void AppProcess::showRootView() {
   QGuiApplication::setFont(font);
   scope_ = new AppScope(serviceRegistry(), window_, this);
   AppScope::install(engine_, scope_);
-  rootView_.showRoot();
+  hidden_ = startsHidden();
+  if (hidden_) qCInfo(lcStartup) << "started at login: in the tray";
+  rootView_.showRoot(!hidden_);
 }
 
 QCoro::Task<> AppProcess::initializeTray() {
-  // After the first frame, so that the icon never appears before a window.
-  if (!firstFrameDrawn_) co_await qCoro(this, &AppProcess::firstFrameDrawn);
+  // After the first frame, so that the icon never appears before a window
+  // (at once when the window starts hidden).
+  if (!firstFrameDrawn_ && !hidden_) co_await qCoro(this, &AppProcess::firstFrameDrawn);
   shell_->initializeTray();
 }
 

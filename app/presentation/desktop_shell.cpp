@@ -63,6 +63,12 @@ void DesktopShell::buildMenu() {
       actions_.modeSelected(mode);
     });
   }
+  startAtLogin_ = menu_->addAction(QStringLiteral("Start at login"));
+  startAtLogin_->setCheckable(true);
+  connect(startAtLogin_, &QAction::triggered, this, [this](bool checked) {
+    updateChecks();  // until the entry is written, the box shows what is in force
+    if (actions_.startAtLoginToggled) actions_.startAtLoginToggled(checked);
+  });
   menu_->addSeparator();
   connect(menu_->addAction(QStringLiteral("Quit")), &QAction::triggered, this, [this] { actions_.quit(); });
   updateChecks();
@@ -73,8 +79,14 @@ void DesktopShell::showMiniTrackerMode(MiniTrackerMode mode) {
   updateChecks();
 }
 
+void DesktopShell::showStartAtLogin(bool enabled) {
+  startsAtLogin_ = enabled;
+  updateChecks();
+}
+
 void DesktopShell::updateChecks() {
   if (menu_ == nullptr) return;
+  startAtLogin_->setChecked(startsAtLogin_);
   hiddenWhenMinimized_->setChecked(mode_ == MiniTrackerMode::hidden);
   visibleWhenMinimized_->setChecked(mode_ == MiniTrackerMode::visible);
 }

@@ -19,6 +19,7 @@ struct DesktopShellActions {
   std::function<void()> show;
   std::function<void()> quit;
   std::function<void(MiniTrackerMode)> modeSelected;
+  std::function<void(bool)> startAtLoginToggled;
 };
 
 // The application's icon and menu in the system tray: "Show", the
@@ -38,6 +39,8 @@ class DesktopShell : public QObject {
   void initializeTray();
   // The check marks follow the mode.
   void showMiniTrackerMode(MiniTrackerMode mode);
+  // The "Start at login" check box follows the autostart entry.
+  void showStartAtLogin(bool enabled);
   // Whether a tray host takes icons now: a panel can come and go while the
   // program runs.
   [[nodiscard]] static bool trayAvailable();
@@ -53,6 +56,8 @@ class DesktopShell : public QObject {
   std::unique_ptr<QMenu> menu_;
   QPointer<QAction> hiddenWhenMinimized_;
   QPointer<QAction> visibleWhenMinimized_;
+  QPointer<QAction> startAtLogin_;
+  bool startsAtLogin_ = false;
   QPointer<QSystemTrayIcon> tray_;
 };
 

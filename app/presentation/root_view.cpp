@@ -16,7 +16,7 @@ RootView::RootView(QQmlEngine& engine, QQuickWindow& window) : engine_(engine), 
 
 RootView::~RootView() { delete item_.data(); }
 
-bool RootView::show(const QString& qmlFile, const QVariantMap& properties) {
+bool RootView::show(const QString& qmlFile, const QVariantMap& properties, bool visible) {
   QQmlComponent component(&engine_, QUrl(kModulePath + qmlFile));
   QObject* object = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
   auto* item = qobject_cast<QQuickItem*>(object);
@@ -39,11 +39,11 @@ bool RootView::show(const QString& qmlFile, const QVariantMap& properties) {
   QObject::connect(window_.contentItem(), &QQuickItem::heightChanged, item,
                    [item, this]() { item->setHeight(window_.contentItem()->height()); });
   window_.setTitle(QStringLiteral("Corvantix Tracker"));
-  window_.show();
+  if (visible) window_.show();
   return true;
 }
 
-void RootView::showRoot() { show(QStringLiteral("shell/TickwardenApp.qml")); }
+void RootView::showRoot(bool visible) { show(QStringLiteral("shell/TickwardenApp.qml"), {}, visible); }
 
 void RootView::showStartupFailure(const QString& errorText) {
   show(QStringLiteral("StartupFailureApp.qml"), {{QStringLiteral("errorText"), errorText}});

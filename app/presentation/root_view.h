@@ -18,7 +18,8 @@ class RootView {
   ~RootView();
 
   // The main application (TickwardenApp).
-  void showRoot();
+  // The root screen; `visible` false builds it with the window left hidden.
+  void showRoot(bool visible = true);
   // The start-up failure application with the error's text.
   void showStartupFailure(const QString& errorText);
 
@@ -26,7 +27,7 @@ class RootView {
 
   // Builds `qmlFile` of this module into the window. If it cannot be built,
   // the readable error view takes its place. Returns whether it was built.
-  bool show(const QString& qmlFile, const QVariantMap& properties = {});
+  bool show(const QString& qmlFile, const QVariantMap& properties = {}, bool visible = true);
 
  private:
   QQmlEngine& engine_;

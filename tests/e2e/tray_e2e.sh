@@ -66,6 +66,14 @@ menu_keys Down Down Right Return
 wait_for 5 bash -c "grep -rqxE 'mini_tracker_mode=(s:)?hidden' '$home/config'" || fail "\"Hidden when minimized\" was not stored"
 grab_screen tray_menu_after_choice
 
+# "Start at login" writes the user's autostart entry, a valid one that
+# starts the program for the tray.
+autostart=$home/config/autostart/corvantix-tracker.desktop
+menu_keys Down Down Down Return
+wait_for 5 test -f "$autostart" || fail "\"Start at login\" wrote no autostart entry"
+desktop-file-validate "$autostart" || fail "the autostart entry is not valid"
+grep -qE '^Exec=.*corvantix-tracker"? --autostart$' "$autostart" || fail "the autostart entry starts: $(grep ^Exec "$autostart")"
+
 quit_from_tray
 
 # After a restart the mode is in force: signed in, minimising hides the
@@ -75,6 +83,10 @@ app_pid=$!
 wait_for 20 find_window || fail "no window after the restart"
 wait_for 15 find_icon || fail "no icon in the tray after the restart"
 sign_in ""
+# The check box follows the entry at start: checked, so choosing it removes
+# the entry.
+menu_keys Down Down Down Return
+wait_for 5 test ! -e "$autostart" || fail "\"Start at login\" after a restart did not remove the entry"
 click_at 432 15
 wait_for 10 main_hidden || fail "minimising with \"Hidden when minimized\" did not hide the window"
 

@@ -5,8 +5,9 @@
 # the test). Sign in (the Testing server: idle after 15 s); clock in; type
 # and click in another window; a screenshot goes up; a break taken and
 # ended; the idle prompt comes and is answered; clock out; "Quit" from the
-# tray. Started again it is still signed in, the token read from the Secret
-# Service; signing out removes the token from there and leaves it in no file.
+# tray. Started again as at login (--autostart) it goes to the tray with no
+# window mapped, still signed in, the token read from the Secret Service;
+# signing out removes the token from there and leaves it in no file.
 # The stand-in holds the batches with the keys and clicks xdotool produced,
 # the screenshot with its counts, the break and the clock-out; the program's
 # local queues are empty, and the batches follow each other without a gap.
@@ -148,11 +149,25 @@ user_db=$(find "$XDG_DATA_HOME" -name 'tracker_*.db' | head -n1)
 queued() { sqlite3 "$user_db" "SELECT (SELECT COUNT(*) FROM pending_activity_batches) + (SELECT COUNT(*) FROM screenshots)"; }
 [ "$(queued)" = 0 ] || fail "$(queued) batches or screenshots are still queued after quitting"
 
-# Started again: signed in from the Secret Service, no new sign-in.
-"$app" >>"$home/app.log" 2>&1 &
+# Started again as at login: signed in from the Secret Service, no new
+# sign-in, straight to the tray with no window mapped; "Show" opens it.
+"$app" --autostart >>"$home/app.log" 2>&1 &
 app_pid=$!
-wait_for 20 find_window || fail "no window after the restart"
-wait_for 15 size_is 500 392 || fail "the restart did not open the signed-in window ($(geometry))"
+wait_for 20 find_icon || fail "no icon in the tray after starting at login"
+sleep 3
+mapped=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$icon_window" || true)
+[ -z "$mapped" ] || fail "started at login with a stored sign-in, the program mapped a window: $mapped"
+logged 'started at login: in the tray' || fail "the log does not say it started in the tray"
+menu_keys Down Return
+signed_in_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$icon_window"); do
+    window=$w
+    size_is 500 392 && return 0
+  done
+  return 1
+}
+wait_for 20 signed_in_window || fail "\"Show\" after starting at login did not open the signed-in window"
 [ "$(standin_count 'auth/login -> 200')" = 1 ] || fail "the restart signed in again"
 echo "started again: still signed in"
 
