@@ -2,18 +2,21 @@
 
 #include "core/async/run_detached.h"
 #include "core/desktop/autostart_entry.h"
+#include "core/desktop/desktop_notifier.h"
 #include "core/desktop/qt_window_manager.h"
 #include "core/desktop/system_resume_detector.h"
 #include "core/di/injection.h"
 #include "core/logging/log.h"
 #include "core/network/connectivity.h"
 #include "core/network/desktop_proxy_factory.h"
+#include "core/network/network_status_reporter.h"
 #include "core/startup/platform_check.h"
 #include "core/startup/quit_sequence.h"
 #include "data/datasources/local/database_manager.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
+#include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/termination_signals.h"
@@ -21,6 +24,7 @@
 #include "presentation/app_scope.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/desktop_shell.h"
+#include "presentation/tracking_notifications.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -144,10 +148,30 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
     entry.setEnabled(on);
     shell_->showStartAtLogin(entry.isEnabled());
   };
+  notifier_ = std::make_unique<DesktopNotifier>(registry.get<PreferencesStore>());
+  actions.notificationToggled = [this](DesktopNotifier::Kind kind, bool on) { notifier_->setEnabled(kind, on); };
   // A second start asks for the window: the same as the tray's "Show".
   guard_->setShowHandler(actions.show);
   shell_ = new DesktopShell(std::move(actions), this);
   shell_->showStartAtLogin(AutostartEntry().isEnabled());
+  std::map<DesktopNotifier::Kind, bool> notificationsOn;
+  for (auto kind :
+       {DesktopNotifier::Kind::screenshot, DesktopNotifier::Kind::tracking, DesktopNotifier::Kind::offline}) {
+    notificationsOn[kind] = notifier_->isEnabled(kind);
+  }
+  shell_->showNotifications(notificationsOn);
+  notifications_ =
+      std::make_unique<TrackingNotifications>([this](DesktopNotifier::Kind kind, const QString& summary,
+                                                     const QString& body) { notifier_->notify(kind, summary, body); },
+                                              scheduler_);
+  connect(&registry.get<TrackingOrchestrator>(), &TrackingOrchestrator::sessionChanged, this,
+          [this](const std::optional<TrackingSession>& session) { notifications_->onSession(session); });
+  connect(&registry.get<NetworkStatusReporter>(), &NetworkStatusReporter::reachableChanged, this,
+          [this](bool reachable) { notifications_->onReachable(reachable); });
+  if (auto* screenshots =
+          dynamic_cast<ScreenshotMetricsOrchestratorImpl*>(&registry.get<ScreenshotMetricsOrchestrator>())) {
+    screenshots->setCapturedHook([this](const QDateTime& at) { notifications_->onScreenshot(at); });
+  }
   auto* termination = new TerminationSignals(this);
   connect(termination, &TerminationSignals::terminationRequested, this, [this](int number) {
     qCInfo(lcStartup) << "signal" << number << "received: quitting";

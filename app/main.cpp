@@ -4,16 +4,27 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
+#include "core/logging/log_file.h"
+#include "core/network/attendance_api_config.h"
+#include "core/settings/settings_preferences_store.h"
+#include "core/startup/diagnostics.h"
+#include "data/datasources/local/app_paths.h"
 #include "data/datasources/platform/platform_channel.h"
 
 #include <corvantix/engine/app_entry.h>
 
 #include <QCoreApplication>
+
 #include <QQmlEngine>
+#include <cstdio>
 
 namespace corvantix {
 
 void appMain(const AppLaunchContext& context) {
+  // The support log first, so that it has every line.
+  if (!LogFile::install(LogFile::defaultFolder())) {
+    qCWarning(lcStartup).noquote() << "no log file in" << LogFile::defaultFolder();
+  }
   PlatformServices::install(*context.messenger);
   context.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
   // Owned by the application object: lives until the process ends.
@@ -25,4 +36,16 @@ void appMain(const AppLaunchContext& context) {
 
 extern "C" __attribute__((visibility("default"))) void corvantix_app_entry(const corvantix::AppLaunchContext* context) {
   corvantix::appMain(*context);
+}
+
+extern "C" __attribute__((visibility("default"))) void corvantix_app_diagnostics() {
+  using namespace corvantix;
+  AttendanceApiConfig::setSystemSettings(SystemServiceSettings::load(SystemServiceSettings::defaultPath()));
+  SettingsPreferencesStore preferences;
+  QString data;
+  try {
+    data = AppPaths::resolve().rootDir;
+  } catch (const std::exception&) {
+  }
+  std::fputs(diagnosticsReport(preferences, data, LogFile::defaultFolder()).toUtf8().constData(), stdout);
 }

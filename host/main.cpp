@@ -1,6 +1,7 @@
 // The Corvantix Tracker executable: creates the application, the QML engine
 // and the main window, registers the platform plugins on the channel, then
 // loads the app library and hands over to it.
+#include "linux/x11_desktop.h"
 #include "main_host_window.h"
 #include "platform_tracking_plugin.h"
 #include "plugin_registry.h"
@@ -24,13 +25,15 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: corvantix-tracker [--autostart] [--help] [--version]\n"
+    "Usage: corvantix-tracker [--autostart] [--diagnostics] [--help] [--version]\n"
     "\n"
     "Workforce attendance and activity tracker: sign in to your organisation's\n"
     "attendance service, clock in and out, take breaks; it lives in the tray.\n"
     "\n"
     "  --autostart  started at login: with a stored sign-in, go to the tray\n"
     "               without showing the window\n"
+    "  --diagnostics  print a report for support (version, desktop, service\n"
+    "               address, queues, last send, log folder) and exit\n"
     "  --help       print this text and exit\n"
     "  --version    print the version and exit\n";
 
@@ -50,10 +53,44 @@ std::optional<int> answerAndExit(int argc, char* argv[]) {
   return std::nullopt;
 }
 
+QLibrary& appLibrary() {
+  static QLibrary library(
+      QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(corvantix::kAppLibraryBaseName)));
+  return library;
+}
+
+// The support report: the app library's part, then what this process sees
+// of the desktop (the Permissions tab's rows). No window, no display needed.
+int printDiagnostics(int argc, char* argv[]) {
+  QCoreApplication core(argc, argv);
+  QCoreApplication::setApplicationVersion(QStringLiteral(CORVANTIX_VERSION));
+  auto report =
+      reinterpret_cast<corvantix::AppDiagnosticsFunction>(appLibrary().resolve(corvantix::kAppDiagnosticsSymbol));
+  if (report == nullptr) {
+    std::fprintf(stderr, "Corvantix Tracker could not load its app library: %s\n",
+                 qPrintable(appLibrary().errorString()));
+    return 1;
+  }
+  report();
+  const auto desktop = corvantix::host::linux_x11::X11Desktop::open();
+  if (!desktop) {
+    std::printf("Desktop: no X display reachable\n");
+    return 0;
+  }
+  const auto found = desktop->capabilities();
+  const auto yesNo = [](bool on) { return on ? "yes" : "no"; };
+  std::printf("Desktop capabilities: window titles %s, keys and clicks %s, idle time %s, screenshots %s\n",
+              yesNo(found.activeWindow), yesNo(found.inputCounting), yesNo(found.idleTime), yesNo(found.screenCapture));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   if (const std::optional<int> status = answerAndExit(argc, argv)) return *status;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--diagnostics") return printDiagnostics(argc, argv);
+  }
   QApplication application(argc, argv);
   // The installed launcher (corvantix-tracker.desktop): desktops match the
   // running windows and the icon to it.
@@ -100,12 +137,10 @@ int main(int argc, char* argv[]) {
     });
   }
 
-  QLibrary appLibrary(
-      QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(corvantix::kAppLibraryBaseName)));
-  auto entry = reinterpret_cast<corvantix::AppEntryFunction>(appLibrary.resolve(corvantix::kAppEntrySymbol));
+  auto entry = reinterpret_cast<corvantix::AppEntryFunction>(appLibrary().resolve(corvantix::kAppEntrySymbol));
   if (entry == nullptr) {
     std::fprintf(stderr, "Corvantix Tracker could not load its app library: %s\n",
-                 qPrintable(appLibrary.errorString()));
+                 qPrintable(appLibrary().errorString()));
     return 1;
   }
   const corvantix::AppLaunchContext context{&engine, &window, &messenger.appEnd()};

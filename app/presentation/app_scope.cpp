@@ -4,6 +4,7 @@
 #include "core/di/service_registry.h"
 #include "core/network/connectivity.h"
 #include "core/network/network_status_reporter.h"
+#include "data/datasources/platform/system_location_data_source.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
@@ -68,6 +69,7 @@ SettingsCubit* AppScope::settings() { return &registry_.get<SettingsCubit>(); }
 AppNavigator* AppScope::navigator() { return &AppNavigator::instance(); }
 Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
 PermissionGateway& AppScope::permissions() { return registry_.get<PermissionGateway>(); }
+LocationDataSource& AppScope::location() { return registry_.get<LocationDataSource>(); }
 MacPermissionOnboarding& AppScope::permissionOnboarding() { return registry_.get<MacPermissionOnboarding>(); }
 
 ConnectivityCubit* AppScope::connectivity() {

@@ -27,6 +27,8 @@ class QQuickWindow;
 
 namespace corvantix {
 
+class LocationDataSource;
+
 class ServiceRegistry;
 class Scheduler;
 class PermissionGateway;
@@ -75,6 +77,7 @@ class AppScope : public QObject {
   AppNavigator* navigator();
   Scheduler& scheduler();
   PermissionGateway& permissions();
+  LocationDataSource& location();
   MacPermissionOnboarding& permissionOnboarding();
   QQuickWindow& window() { return window_; }
   // The application's version without the build number, empty when unknown.

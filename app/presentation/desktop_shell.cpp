@@ -69,6 +69,18 @@ void DesktopShell::buildMenu() {
     updateChecks();  // until the entry is written, the box shows what is in force
     if (actions_.startAtLoginToggled) actions_.startAtLoginToggled(checked);
   });
+  QMenu* notifications = menu_->addMenu(QStringLiteral("Notifications"));
+  for (auto [kind, label] : {std::pair{DesktopNotifier::Kind::screenshot, "Screenshot taken"},
+                             std::pair{DesktopNotifier::Kind::tracking, "Tracking started and stopped"},
+                             std::pair{DesktopNotifier::Kind::offline, "Working offline"}}) {
+    QAction* action = notifications->addAction(QString::fromUtf8(label));
+    action->setCheckable(true);
+    notificationActions_[kind] = action;
+    connect(action, &QAction::triggered, this, [this, kind = kind](bool checked) {
+      notificationsOn_[kind] = checked;
+      if (actions_.notificationToggled) actions_.notificationToggled(kind, checked);
+    });
+  }
   menu_->addSeparator();
   connect(menu_->addAction(QStringLiteral("Quit")), &QAction::triggered, this, [this] { actions_.quit(); });
   updateChecks();
@@ -76,6 +88,11 @@ void DesktopShell::buildMenu() {
 
 void DesktopShell::showMiniTrackerMode(MiniTrackerMode mode) {
   mode_ = mode;
+  updateChecks();
+}
+
+void DesktopShell::showNotifications(const std::map<DesktopNotifier::Kind, bool>& enabled) {
+  notificationsOn_ = enabled;
   updateChecks();
 }
 
@@ -87,6 +104,10 @@ void DesktopShell::showStartAtLogin(bool enabled) {
 void DesktopShell::updateChecks() {
   if (menu_ == nullptr) return;
   startAtLogin_->setChecked(startsAtLogin_);
+  for (const auto& [kind, action] : notificationActions_) {
+    const auto on = notificationsOn_.find(kind);
+    if (action) action->setChecked(on == notificationsOn_.end() || on->second);
+  }
   hiddenWhenMinimized_->setChecked(mode_ == MiniTrackerMode::hidden);
   visibleWhenMinimized_->setChecked(mode_ == MiniTrackerMode::visible);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/desktop/desktop_notifier.h"
+
 #include "presentation/blocs/app_window_cubit.h"
 
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -20,6 +23,7 @@ struct DesktopShellActions {
   std::function<void()> quit;
   std::function<void(MiniTrackerMode)> modeSelected;
   std::function<void(bool)> startAtLoginToggled;
+  std::function<void(DesktopNotifier::Kind, bool)> notificationToggled;
 };
 
 // The application's icon and menu in the system tray: "Show", the
@@ -41,6 +45,8 @@ class DesktopShell : public QObject {
   void showMiniTrackerMode(MiniTrackerMode mode);
   // The "Start at login" check box follows the autostart entry.
   void showStartAtLogin(bool enabled);
+  // The "Notifications" check boxes follow what is switched on.
+  void showNotifications(const std::map<DesktopNotifier::Kind, bool>& enabled);
   // Whether a tray host takes icons now: a panel can come and go while the
   // program runs.
   [[nodiscard]] static bool trayAvailable();
@@ -57,6 +63,8 @@ class DesktopShell : public QObject {
   QPointer<QAction> hiddenWhenMinimized_;
   QPointer<QAction> visibleWhenMinimized_;
   QPointer<QAction> startAtLogin_;
+  std::map<DesktopNotifier::Kind, QPointer<QAction>> notificationActions_;
+  std::map<DesktopNotifier::Kind, bool> notificationsOn_;
   bool startsAtLogin_ = false;
   QPointer<QSystemTrayIcon> tray_;
 };

@@ -1,5 +1,8 @@
 #include "presentation/permissions_view.h"
 
+#include "data/datasources/platform/system_location_data_source.h"
+#include "presentation/blocs/attendance_bloc.h"
+
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "presentation/app_scope.h"
@@ -18,10 +21,8 @@ QVariantMap row(const QString& title, bool ok, const QString& whenOk, const QStr
           {QStringLiteral("ok"), ok}};
 }
 
-}  // namespace
-
-QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility,
-                            bool screenRecording) {
+// What the platform gives tracking.
+QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording) {
   if (!desktop) {
     return {row(QStringLiteral("Accessibility"), accessibility, QStringLiteral("Window titles can be read"),
                 QStringLiteral("Required for Activity tracking — enable in System Settings")),
@@ -43,6 +44,20 @@ QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, b
           QStringLiteral("The screen could not be read, so screenshots cannot be taken."))};
 }
 
+}  // namespace
+
+QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording,
+                            std::optional<bool> locationService) {
+  QVariantList rows = platformRows(desktop, accessibility, screenRecording);
+  if (locationService) {
+    rows << row(QStringLiteral("Location service"), *locationService,
+                QStringLiteral("Your organisation requires your location, and it can be read"),
+                QStringLiteral("Your organisation requires your location, and this computer has no location service: "
+                               "clocking in is refused. Ask your administrator to install geoclue-2.0."));
+  }
+  return rows;
+}
+
 PermissionsScreenController::PermissionsScreenController(QObject* parent) : QObject(parent) {}
 
 PermissionsScreenController::~PermissionsScreenController() { *alive_ = false; }
@@ -54,6 +69,11 @@ void PermissionsScreenController::componentComplete() {
     return;
   }
   attach(scope->permissions());
+  setLocationCheck([scope]() -> std::optional<bool> {
+    const auto& model = scope->attendance()->state().model;
+    if (!model || !model->user || model->user->isLocationRequired != true) return std::nullopt;
+    return scope->location().hasService();
+  });
 }
 
 void PermissionsScreenController::attach(PermissionGateway& gateway) {
@@ -130,6 +150,7 @@ QCoro::Task<> PermissionsScreenController::refreshNow() {
   desktop_ = desktop;
   accessibility_ = accessibility;
   screenRecording_ = screenRecording;
+  locationService_ = locationCheck_ ? locationCheck_() : std::nullopt;
   emit changed();
 }
 

@@ -7,15 +7,18 @@
 #include <QObject>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace corvantix {
 
 // The status rows of the permissions tab: on macOS the two permissions;
-// on a desktop without permissions, what the display gives tracking.
-QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility,
-                            bool screenRecording);
+// on a desktop without permissions, what the display gives tracking. When
+// the organisation requires a location, `locationService` says whether the
+// desktop has a service to give one, and a row shows it.
+QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording,
+                            std::optional<bool> locationService = std::nullopt);
 
 // The permissions tab: the state of what tracking needs, the requests and
 // the ways to fix it. Refreshes when the tab is shown and whenever the
@@ -41,11 +44,16 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   void componentComplete() override;
   // Works over `gateway` (the scope's, once in QML).
   void attach(PermissionGateway& gateway);
+  // Asked at each refresh: nothing when no location is required, else
+  // whether the desktop has a location service.
+  void setLocationCheck(std::function<std::optional<bool>()> check) { locationCheck_ = std::move(check); }
 
   [[nodiscard]] bool shown() const { return shown_; }
   void setShown(bool shown);
   [[nodiscard]] bool desktop() const { return desktop_.has_value(); }
-  [[nodiscard]] QVariantList rows() const { return permissionRows(desktop_, accessibility_, screenRecording_); }
+  [[nodiscard]] QVariantList rows() const {
+    return permissionRows(desktop_, accessibility_, screenRecording_, locationService_);
+  }
   [[nodiscard]] bool requesting() const { return requesting_; }
   [[nodiscard]] QString stepsText() const;
 
@@ -77,6 +85,8 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   std::optional<DesktopCapabilities> desktop_;
   bool accessibility_ = false;
   bool screenRecording_ = false;
+  std::optional<bool> locationService_;
+  std::function<std::optional<bool>()> locationCheck_;
   bool requesting_ = false;
 };
 

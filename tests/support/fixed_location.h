@@ -11,7 +11,9 @@ class FixedLocation final : public LocationDataSource {
  public:
   QCoro::Task<> warmUp() override { co_return; }
   QCoro::Task<std::optional<GeoCoordinates>> getCurrentCoordinates() override { co_return coordinates; }
+  bool hasService() override { return service; }
   std::optional<GeoCoordinates> coordinates;
+  bool service = true;  // false: a desktop without a location service
 };
 
 }  // namespace corvantix::testing

@@ -2,6 +2,7 @@
 // real state machines, against the stand-in.
 #include "app_rig.h"
 #include "core/idle/idle_prompt_config.h"
+#include "core/logging/log_file.h"
 #include "core/network/attendance_api_config.h"
 #include "core/network/network_status_reporter.h"
 #include "core/settings/testing_server_flag.h"
@@ -11,6 +12,7 @@
 #include "standin_suite.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 
@@ -380,6 +382,12 @@ TEST_F(SecretsTest, NoPasswordTokenOrRecoveryCodeIsLoggedOrWrittenAnywhere) {
   QStringList tokens;
   {
     AppRig app(*standin, {.preferencesOnDisk = true});
+    // The support log, in the rig's folder so that the search below reads it.
+    const QString logFolder = app.dir.filePath(QStringLiteral("state/log"));
+    ASSERT_TRUE(LogFile::install(logFolder));
+    struct Uninstall {
+      ~Uninstall() { LogFile::uninstall(); }
+    } uninstall;
     auto& ui = app.ui;
     const auto signInAndWork = [&](const QString& password) {
       signIn(ui, "demo@corvantix.test", password, "DEMO");
@@ -437,7 +445,8 @@ TEST_F(SecretsTest, NoPasswordTokenOrRecoveryCodeIsLoggedOrWrittenAnywhere) {
             << path.toStdString() << " holds " << secret.toStdString();
       }
     }
-    EXPECT_GE(files, 3) << "the preferences and the user's database at least";
+    EXPECT_GE(files, 4) << "the preferences, the user's database and the log at least";
+    EXPECT_GT(QFileInfo(QDir(logFolder).filePath(LogFile::kFileName)).size(), 10000) << "the log file has the lines";
   }
   const QStringList lines = log.taken();
   EXPECT_GT(lines.size(), 50) << "debug lines were captured";

@@ -2,7 +2,9 @@
 // with the stand-in's data, into PNG files at 1×: `screen_tour OUTPUT_DIR`.
 #include "app_rig.h"
 #include "core/network/network_status_reporter.h"
+#include "fixed_location.h"
 #include "presentation/app_navigator.h"
+#include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 #include "presentation/desktop_shell.h"
@@ -229,8 +231,10 @@ void shotsScreens(AppRig& app, StandinProcess& standin) {
 }
 
 // The Permissions tab: an X11 desktop with everything tracking needs, one
-// without a window manager or the screen-saver extension, and macOS.
-void permissionsScreens(AppRig& app) {
+// that also has no location service while the organisation requires a
+// location, one without a window manager or the screen-saver extension, and
+// macOS.
+void permissionsScreens(AppRig& app, StandinProcess& standin) {
   auto& ui = app.ui;
   const auto capabilities = [](bool activeWindow, bool idleTime) {
     EncodableMap map;
@@ -254,6 +258,26 @@ void permissionsScreens(AppRig& app) {
              10000),
          "the desktop's four rows");
   shoot(app, "permissions");
+  dynamic_cast<testing::FixedLocation&>(app.registry.get<LocationDataSource>()).service = false;
+  standin.control({{"location_required", true}});
+  app.scope->attendance()->refresh();
+  expect(UiDriver::waitFor(
+             [&] {
+               const auto& model = app.scope->attendance()->state().model;
+               return model && model->user && model->user->isLocationRequired == true;
+             },
+             10000),
+         "the organisation requires a location");
+  ui.click("refreshPermissions");
+  expect(UiDriver::waitFor(
+             [&] {
+               return rowsOk() == QList<bool>{true, true, true, true, false};
+             },
+             10000),
+         "the location row");
+  shoot(app, "permissions_no_location");
+  standin.control({{"location_required", false}});
+  app.scope->attendance()->refresh();
   AppRig::host().answer("getDesktopCapabilities", capabilities(false, false));
   ui.click("refreshPermissions");
   expect(UiDriver::waitFor(
@@ -321,7 +345,7 @@ void signedInScreens(StandinProcess& standin) {
   standin.control({{"synthetic_apps", 0}});
   ui.click("segment_States");
   shotsScreens(app, standin);
-  permissionsScreens(app);
+  permissionsScreens(app, standin);
   ui.click("navAttendance");
   expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after the activity");
   app.scope->timer()->add(UserWentIdle{});

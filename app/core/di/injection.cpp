@@ -13,6 +13,7 @@
 #include "core/settings/credential_store.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/settings/testing_server_flag.h"
+#include "core/startup/diagnostics.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
 #include "core/util/uuid.h"
@@ -275,9 +276,14 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
 
   // 36. the activity batch queue (also under its own type, for start-up)
   registry.registerLazySingleton<ActivityBatchUploadServiceImpl>([r] {
-    return std::make_shared<ActivityBatchUploadServiceImpl>(
+    auto uploads = std::make_shared<ActivityBatchUploadServiceImpl>(
         r->get<DesktopTrackingApiClient>(), r->get<ActivityBatchDao>(),
         [r] { return r->get<AttendanceAuthStorage>().isConfigured(); }, r->get<Scheduler>(), defaultUuidGenerator());
+    uploads->setDeliveredHook([r] {
+      r->get<PreferencesStore>().setString(QString::fromLatin1(kLastSuccessfulSendKey),
+                                           r->get<Clock>().nowUtc().toString(Qt::ISODate));
+    });
+    return uploads;
   });
   registry.registerLazySingleton<ActivityBatchUploadService>(
       [r] { return r->getShared<ActivityBatchUploadServiceImpl>(); });

@@ -90,6 +90,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
     co_return;
   }
   logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
+  if (deliveredHook_) deliveredHook_();
   // This batch has arrived: a queue that cannot be read or emptied now is
   // the queue's trouble, not this batch's, and is tried again later.
   try {
@@ -168,6 +169,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
       setAside_.insert(row.id);
       continue;
     }
+    if (deliveredHook_) deliveredHook_();
     // The service has it: never posted again by this process, whatever the
     // disk says about deleting its row.
     const bool deleted = co_await deleteDelivered(row.id);

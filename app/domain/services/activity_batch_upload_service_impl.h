@@ -51,6 +51,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // Flushes when an interface comes up; handles the current state once.
   QCoro::Task<> startConnectivityMonitoring(ConnectivityService& connectivity);
   void schedulePeriodicRetry();
+  // Told each time the service accepts a batch (the support report's "last
+  // successful send").
+  void setDeliveredHook(std::function<void()> delivered) { deliveredHook_ = std::move(delivered); }
 
  private:
   QCoro::Task<> onInterface(bool up);
@@ -79,6 +82,7 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // skipped, and their rows deleted once the disk lets us.
   QSet<QString> delivered_;
   quint64 signOuts_ = 0;
+  std::function<void()> deliveredHook_;
   QMetaObject::Connection connectivitySub_;
   TimerPtr retryTimer_;
 };

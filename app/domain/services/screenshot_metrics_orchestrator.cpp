@@ -83,6 +83,7 @@ QCoro::Task<> ScreenshotMetricsOrchestratorImpl::captureWithBoundMetrics() {
           co_await deps_.repository.captureAndStore(start, counts.keyboard, counts.mouse, taskId_);
       if (*alive) {
         lastCapture_ = entity.capturedAt;
+        if (captured_) captured_(entity.capturedAt);
         runDetached(deps_.reportActivity(), lcActivity(), QStringLiteral("activity batch after a screenshot"));
         intervalStart_ = deps_.clock.now();
       }

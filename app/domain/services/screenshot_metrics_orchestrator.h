@@ -44,6 +44,8 @@ class ScreenshotMetricsOrchestratorImpl final : public ScreenshotMetricsOrchestr
   QCoro::Task<> captureWithBoundMetrics() override;
 
   [[nodiscard]] std::optional<QDateTime> lastCapture() const { return lastCapture_; }
+  // Told of each screenshot stored, with its time.
+  void setCapturedHook(std::function<void(QDateTime)> captured) { captured_ = std::move(captured); }
 
  private:
   QCoro::Task<> onScheduledCapture();
@@ -55,6 +57,7 @@ class ScreenshotMetricsOrchestratorImpl final : public ScreenshotMetricsOrchestr
   bool paused_ = false;
   bool captureInFlight_ = false;
   std::optional<QDateTime> lastCapture_;
+  std::function<void(QDateTime)> captured_;
   std::optional<QDateTime> intervalStart_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -109,6 +109,13 @@ TEST_F(AttendanceApiTest, LocationHeadersAndTheLocationRequiredRefusal) {
             "Location is required for this action. Please allow location access and enable location services, then "
             "try again.");
   EXPECT_EQ(server.requests.size(), before) << "refused before any request";
+  // No location service on this desktop: the sentence says what would help.
+  location.service = false;
+  EXPECT_EQ(failureOf(client->clockIn(false, true, std::nullopt, std::nullopt)),
+            "Your organisation requires your location for this action, and this computer has no location service. "
+            "Ask your administrator to install it (the Debian package geoclue-2.0), then try again.");
+  EXPECT_EQ(server.requests.size(), before);
+  location.service = true;
 
   location.coordinates = GeoCoordinates{48.8566, 2.0};
   server.respondWith(200, R"({"status": true})");

@@ -155,6 +155,24 @@ TEST_F(PermissionsScreenTest, OnADesktopWithoutPermissionsTheRowsSayWhatTheDispl
   EXPECT_FALSE(screen->stepsText().contains("Screen Recording"));
 }
 
+// The location row shows only when the organisation requires a location,
+// red when this desktop has no location service, read at each refresh.
+TEST_F(PermissionsScreenTest, ALocationRequiredShowsWhetherTheDesktopCanGiveOne) {
+  gateway.desktop = DesktopCapabilities{true, true, true, true};
+  screen->attach(gateway);
+  std::optional<bool> check;
+  screen->setLocationCheck([&check] { return check; });
+  for (const std::optional<bool> service : {std::optional<bool>(), std::optional(true), std::optional(false)}) {
+    check = service;
+    TaskProbe<void> refresh(screen->refreshNow());
+    settle(refresh);
+    EXPECT_EQ(titles().contains("Location service"), service.has_value());
+    if (!service) continue;
+    EXPECT_EQ(row(4).value("ok").toBool(), *service);
+    EXPECT_EQ(row(4).value("subtitle").toString().contains("geoclue-2.0"), !*service);
+  }
+}
+
 TEST_F(PermissionsScreenTest, OnMacOsTheRowsFollowBothPermissions) {
   gateway.screenRecording = true;
   screen->attach(gateway);

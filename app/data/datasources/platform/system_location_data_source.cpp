@@ -107,6 +107,11 @@ QCoro::Task<std::optional<GeoCoordinates>> SystemLocationDataSource::getCurrentC
   co_return remembered_;  // trivially copied
 }
 
+bool SystemLocationDataSource::hasService() {
+  if (!source_ && factory_) source_ = factory_();
+  return source_ != nullptr;
+}
+
 QCoro::Task<> SystemLocationDataSource::warmUp() {
   try {
     (void)co_await getCurrentCoordinates();

@@ -15,6 +15,9 @@ using nlohmann::ordered_json;
 const QString kLocationRequired = QStringLiteral(
     "Location is required for this action. Please allow location access and enable location services, then try "
     "again.");
+const QString kNoLocationService = QStringLiteral(
+    "Your organisation requires your location for this action, and this computer has no location service. Ask "
+    "your administrator to install it (the Debian package geoclue-2.0), then try again.");
 
 }  // namespace
 
@@ -43,7 +46,8 @@ QCoro::Task<AttendanceApiClient::Answer> AttendanceApiClient::call(QByteArray me
       request.headers.append({"APP-LONGITUDE", coordinateText(where->longitude).toLatin1()});
       request.headers.append({"APP-LATITUDE", coordinateText(where->latitude).toLatin1()});
     } else if (*locationRequired) {
-      throw AttendanceApiException(kLocationRequired);  // nothing is sent
+      // Nothing is sent; the user is told what would help.
+      throw AttendanceApiException(location_.hasService() ? kLocationRequired : kNoLocationService);
     }
   }
   if (body) request.body = QByteArray::fromStdString(body->dump());

@@ -21,6 +21,10 @@ struct AppLaunchContext {
 using AppEntryFunction = void (*)(const AppLaunchContext* context);
 
 inline constexpr const char* kAppEntrySymbol = "corvantix_app_entry";
+// Prints the support report (`corvantix-tracker --diagnostics`); needs only
+// an application object, no display.
+using AppDiagnosticsFunction = void (*)();
+inline constexpr const char* kAppDiagnosticsSymbol = "corvantix_app_diagnostics";
 inline constexpr const char* kAppLibraryBaseName = "corvantix-app";
 
 }  // namespace corvantix
