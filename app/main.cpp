@@ -8,12 +8,13 @@
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
 #include "core/startup/diagnostics.h"
-#include "data/datasources/local/app_paths.h"
 #include "data/datasources/platform/platform_channel.h"
 
 #include <corvantix/engine/app_entry.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 
 #include <QQmlEngine>
 #include <cstdio>
@@ -42,10 +43,8 @@ extern "C" __attribute__((visibility("default"))) void corvantix_app_diagnostics
   using namespace corvantix;
   AttendanceApiConfig::setSystemSettings(SystemServiceSettings::load(SystemServiceSettings::defaultPath()));
   SettingsPreferencesStore preferences;
-  QString data;
-  try {
-    data = AppPaths::resolve().rootDir;
-  } catch (const std::exception&) {
-  }
+  // Where the data would be, without creating it.
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString data = base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("CorvantixTracker"));
   std::fputs(diagnosticsReport(preferences, data, LogFile::defaultFolder()).toUtf8().constData(), stdout);
 }

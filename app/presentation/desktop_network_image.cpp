@@ -2,6 +2,7 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
+#include "core/network/attendance_api_config.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -131,7 +132,9 @@ QList<QPair<QByteArray, QByteArray>> imageRequestHeaders(const QUrl& url, const 
                                                          const std::optional<QString>& token) {
   QList<QPair<QByteArray, QByteArray>> headers{{QByteArray("Accept"), QByteArray("image/*")}};
   const QUrl base(serviceBase);
-  if (token && !token->isEmpty() && base.isValid() && !base.host().isEmpty() && originOf(url) == originOf(base)) {
+  // Only to the service's own origin, and never in the clear.
+  if (token && !token->isEmpty() && base.isValid() && !base.host().isEmpty() && originOf(url) == originOf(base) &&
+      !AttendanceApiConfig::refusalFor(serviceBase)) {
     headers.append({QByteArray("Authorization"), "Bearer " + token->toUtf8()});
   }
   return headers;

@@ -42,6 +42,16 @@ stop_keyring() {
 trap '[ -z "$other" ] || kill "$other" 2>/dev/null || true; stop_panel; stop_keyring; cleanup' EXIT
 
 eval "$(printf 'working-day' | gnome-keyring-daemon --unlock --components=secrets --daemonize)"
+# The program's signed-in window among its visible ones (its tray icon is
+# one too); sets $window.
+signed_in_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    window=$w
+    size_is 500 392 && return 0
+  done
+  return 1
+}
 stored_token() { secret-tool lookup server CorvantixTracker user access_token 2>/dev/null; }
 has_token() { stored_token >/dev/null; }
 no_token() { ! has_token; }
@@ -101,8 +111,7 @@ case $variant in
     "$app" >>"$home/app.log" 2>&1 &
     app_pid=$!
     restarted=$(date +%s)
-    wait_for 20 find_window || fail "no window after the restart"
-    wait_for 15 size_is 500 392 || fail "the restart did not open the signed-in window ($(geometry))"
+    wait_for 20 signed_in_window || fail "the restart did not open the signed-in window"
     wait_for 15 find_icon || fail "no icon in the tray after the restart"
     ;;
 esac
@@ -159,14 +168,6 @@ mapped=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$
 [ -z "$mapped" ] || fail "started at login with a stored sign-in, the program mapped a window: $mapped"
 logged 'started at login: in the tray' || fail "the log does not say it started in the tray"
 menu_keys Down Return
-signed_in_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$icon_window"); do
-    window=$w
-    size_is 500 392 && return 0
-  done
-  return 1
-}
 wait_for 20 signed_in_window || fail "\"Show\" after starting at login did not open the signed-in window"
 [ "$(standin_count 'auth/login -> 200')" = 1 ] || fail "the restart signed in again"
 echo "started again: still signed in"

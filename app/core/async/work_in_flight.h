@@ -49,8 +49,17 @@ class WorkInFlight {
     waiters.swap(waiters_);
     for (const auto waiter : waiters) {
       if (QCoreApplication* app = QCoreApplication::instance()) {
+        // Work begun meanwhile is waited for too.
         QMetaObject::invokeMethod(
-            app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+            app,
+            [this, waiter] {
+              if (count_ > 0) {
+                waiters_.push_back(waiter);
+              } else {
+                waiter.resume();
+              }
+            },
+            Qt::QueuedConnection);
       } else {
         waiter.resume();
       }

@@ -40,17 +40,22 @@ bool entryEnabled(const QString& path) {
   return enabled;
 }
 
-// An Exec argument quoted as the desktop entry rules ask when it needs to be.
-QString quoted(const QString& argument) {
-  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-  if (std::none_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); })) return argument;
-  QString escaped = argument;
-  for (const char* c : {"\\", "\"", "`", "$"})
-    escaped.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
-  return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
 }  // namespace
+
+QString AutostartEntry::execArgument(const QString& argument) {
+  // "%" starts a field code wherever it stands.
+  QString text = argument;
+  text.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  if (std::none_of(text.begin(), text.end(), [](QChar c) { return reserved.contains(c); })) return text;
+  // Quoted; the quoting's escapes are written as the file's string escapes
+  // ask, since a backslash is unescaped once before the quoting is read: a
+  // backslash as four, a quote, backquote or dollar after two.
+  const QString two(2, QLatin1Char('\\'));
+  text.replace(QLatin1String("\\"), two + two);
+  for (const QChar c : {QLatin1Char('"'), QLatin1Char('`'), QLatin1Char('$')}) text.replace(c, two + c);
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 AutostartEntry::AutostartEntry(QString userFolder, QStringList systemFolders)
     : userFolder_(std::move(userFolder)), systemFolders_(std::move(systemFolders)) {
@@ -77,7 +82,7 @@ QString AutostartEntry::command() {
   const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
   const QString onPath = QStandardPaths::findExecutable(QStringLiteral("corvantix-tracker"));
   if (!onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == self) return QStringLiteral("corvantix-tracker");
-  return quoted(QCoreApplication::applicationFilePath());
+  return execArgument(QCoreApplication::applicationFilePath());
 }
 
 bool AutostartEntry::setEnabled(bool enabled) {

@@ -29,6 +29,8 @@ class AutostartEntry {
   // What the entry starts: the program's name when the one on the PATH is
   // this program, else its full path.
   static QString command();
+  // `argument` as it must stand in an Exec line to reach the program as is.
+  static QString execArgument(const QString& argument);
 
  private:
   QString userFolder_;

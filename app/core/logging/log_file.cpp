@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -16,14 +17,19 @@ struct Sink {
   std::mutex lock;
   QString folder;
   QFile file;
-  QtMessageHandler previous = nullptr;
+  std::atomic<QtMessageHandler> previous = nullptr;
   bool installed = false;
 };
 
+// Never destroyed: a thread may still log while the process exits.
 Sink& sink() {
-  static Sink s;
-  return s;
+  static Sink* s = new Sink;
+  return *s;
 }
+
+// Set while this thread writes a line: whatever the file or the toolkit
+// logs meanwhile goes only to where lines went before.
+thread_local bool writing = false;
 
 QString pathOf(const QString& folder, int generation) {
   const QString name = QString::fromLatin1(LogFile::kFileName);
@@ -65,8 +71,11 @@ const char* levelOf(QtMsgType type) {
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   Sink& s = sink();
-  {
+  if (!writing) {
+    writing = true;
     const std::lock_guard guard(s.lock);
+    // A file that could not be opened after a rotation is tried again.
+    if (s.installed && !s.file.isOpen()) openLog(s);
     if (s.file.isOpen()) {
       const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + levelOf(type) +
                               ' ' + (context.category ? context.category : "default") + ": " + message.toUtf8() + '\n';
@@ -74,9 +83,10 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
       s.file.flush();
       if (s.file.size() > LogFile::kMaxBytes) rotate(s);
     }
+    writing = false;
   }
-  if (s.previous != nullptr) {
-    s.previous(type, context, message);
+  if (const QtMessageHandler previous = s.previous.load(); previous != nullptr) {
+    previous(type, context, message);
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
   }
@@ -107,7 +117,7 @@ bool LogFile::install(const QString& folder) {
 void LogFile::uninstall() {
   Sink& s = sink();
   if (!s.installed) return;
-  qInstallMessageHandler(s.previous);
+  qInstallMessageHandler(s.previous.load());
   const std::lock_guard guard(s.lock);
   s.file.close();
   s.previous = nullptr;

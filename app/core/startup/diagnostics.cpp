@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -48,26 +49,11 @@ QString diagnosticsReport(const PreferencesStore& preferences, const QString& da
                     orUnknown(qEnvironmentVariable("XDG_CURRENT_DESKTOP")));
 
   // The address as the program would choose it, without reading the token.
-  const SystemServiceSettings& system = AttendanceApiConfig::systemSettings();
-  const auto own = preferences.getString(QString::fromLatin1(AttendanceAuthStorage::kBaseUrlKey));
-  const auto chosenBySystem = AttendanceApiConfig::systemBaseUrl();
-  QString address;
-  QString source;
-  if (system.locked) {
-    address = chosenBySystem.value_or(AttendanceApiConfig::productionBaseUrl());
-    source = QStringLiteral("fixed by the administrator");
-  } else if (own) {
-    address = *own;
-    source = QStringLiteral("the user's choice");
-  } else if (chosenBySystem) {
-    address = *chosenBySystem;
-    source = QStringLiteral("the administrator's file");
-  } else {
-    address = AttendanceApiConfig::productionBaseUrl();
-    source = QStringLiteral("built in");
+  const ServiceAddress address = serviceAddressFrom(preferences);
+  lines << QStringLiteral("Service address: %1 (%2)").arg(address.url, address.source);
+  if (const auto refusal = AttendanceApiConfig::refusalFor(address.url)) {
+    lines << QStringLiteral("  refused: ") + *refusal;
   }
-  lines << QStringLiteral("Service address: %1 (%2)").arg(address, source);
-  if (const auto refusal = AttendanceApiConfig::refusalFor(address)) lines << QStringLiteral("  refused: ") + *refusal;
 
   const auto record = preferences.getString(QString::fromLatin1(AttendanceAuthStorage::kUserKey));
   const auto user = record ? LoggedInUser::fromJsonText(*record) : std::nullopt;
@@ -76,8 +62,14 @@ QString diagnosticsReport(const PreferencesStore& preferences, const QString& da
   lines << QStringLiteral("Signed in: %1")
                .arg(user ? QStringLiteral("yes, user %1").arg(userId.value_or("?")) : QStringLiteral("no"));
 
-  const QString dbPath = AppPaths::resolveAt(dataFolder).dbPathForUser(userId);
-  if (!QFileInfo::exists(dbPath)) {
+  // Paths only: the report creates and changes nothing.
+  const QString dbPath =
+      dataFolder.isEmpty()
+          ? QString()
+          : QDir(dataFolder).filePath(QStringLiteral("tracker_") + AppPaths::dbKey(userId) + QStringLiteral(".db"));
+  if (dbPath.isEmpty()) {
+    lines << QStringLiteral("Database: no data folder on this system");
+  } else if (!QFileInfo::exists(dbPath)) {
     lines << QStringLiteral("Database: none yet (%1)").arg(dbPath);
   } else {
     lines << QStringLiteral("Database: %1").arg(dbPath);

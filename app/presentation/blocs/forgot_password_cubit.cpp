@@ -67,10 +67,7 @@ void ForgotPasswordCubit::close() {
   Cubit::close();
 }
 
-QString ForgotPasswordCubit::baseUrl() const {
-  return preferences_.getString(QString::fromLatin1(AttendanceAuthStorage::kBaseUrlKey))
-      .value_or(AttendanceApiConfig::productionBaseUrl());
-}
+QString ForgotPasswordCubit::baseUrl() const { return serviceAddressFrom(preferences_).url; }
 
 void ForgotPasswordCubit::start(const QString& email, const QString& serviceCode) {
   ++generation_;

@@ -69,7 +69,19 @@ work() {
     sleep 1
   done
 }
-find_window() { window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1) && [ -n "$window" ]; }
+# The program's window: its first visible one larger than a tray icon (the
+# icon, once in the tray, is a visible window of the program too).
+find_window() {
+  local w size
+  for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    size=$(xwininfo -id "$w" 2>/dev/null | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w + 0, h + 0}')
+    if ((${size% *} > 100 && ${size#* } > 40)); then
+      window=$w
+      return 0
+    fi
+  done
+  return 1
+}
 geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}'; }
 size_is() { [ "$(geometry)" = "$1 $2" ]; }
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }

@@ -47,6 +47,9 @@ TEST(NetworkImageRulesTest, TheSignInGoesOnlyToTheServicesOrigin) {
   }
   EXPECT_EQ(imageRequestHeaders(QUrl("https://attendance.example/1"), base, std::nullopt).size(), 1)
       << "signed out: no Authorization";
+  EXPECT_EQ(imageRequestHeaders(QUrl("http://attendance.example/1"), "http://attendance.example/", QString("t")).size(),
+            1)
+      << "a service spoken to in the clear gets no token";
 
   const DesktopNetworkImage image("https://a.example/shots/1/image?size=big&x=%2F");
   EXPECT_EQ(DesktopNetworkImage::urlFromId(image.source().section('/', 3)), image.url()) << "the URL survives whole";
@@ -105,7 +108,8 @@ TEST(NetworkRedirectTest, TheTokenNeverFollowsARedirectToAnotherOrigin) {
   // (a batch deleted as sent): only 307 and 308 carry a POST on.
   for (const Case& c :
        {Case{301, false, nullptr, false}, Case{302, false, nullptr, false}, Case{303, false, nullptr, false},
-        Case{307, false, "POST", true}, Case{308, false, "POST", true}, Case{307, true, "POST", true}}) {
+        Case{307, false, "POST", true}, Case{308, false, "POST", true}, Case{307, true, "POST", true},
+        Case{302, true, nullptr, false}}) {
     SCOPED_TRACE(std::to_string(c.status) + (c.sameOrigin ? " within the origin" : " to another origin"));
     testing::FlakyHttpServer service;
     testing::FlakyHttpServer other;

@@ -29,10 +29,10 @@ class AutostartTest : public ::testing::Test {
     QFile file(entry.userEntryPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  // desktop-file-validate's verdict, when the tool is there.
+  // desktop-file-validate's verdict.
   void expectValid() const {
     const QString tool = QStandardPaths::findExecutable("desktop-file-validate");
-    if (tool.isEmpty()) return;
+    ASSERT_FALSE(tool.isEmpty()) << "desktop-file-validate is not installed";
     QProcess validate;
     validate.start(tool, {entry.userEntryPath()});
     ASSERT_TRUE(validate.waitForFinished(10000));
@@ -80,6 +80,30 @@ TEST(AutostartCommandTest, AProgramNotOnThePathIsStartedByItsFullPath) {
   const QString command = AutostartEntry::command();
   // The test binary is not the corvantix-tracker on the PATH.
   EXPECT_TRUE(command.contains(QLatin1String("shell_test"))) << command.toStdString();
+}
+
+}  // namespace
+}  // namespace corvantix
+
+namespace corvantix {
+namespace {
+
+// An Exec argument reaches the program as it was: "%" doubled, and inside
+// quotes each escape written as the file's string escapes ask.
+TEST(AutostartCommandTest, ExecArgumentsAreQuotedAsTheDesktopEntryRulesAsk) {
+  struct Case {
+    QString path;
+    QString exec;
+  };
+  const Case cases[] = {
+      {"/usr/bin/corvantix-tracker", "/usr/bin/corvantix-tracker"},
+      {"/opt/100%/tracker", "/opt/100%%/tracker"},
+      {"/home/ana/My Apps/tracker", "\"/home/ana/My Apps/tracker\""},
+      {"/home/ana/a$b c/tracker", "\"/home/ana/a\\\\$b c/tracker\""},
+      {"/home/ana/say \"hi\"/tracker", "\"/home/ana/say \\\\\"hi\\\\\"/tracker\""},
+      {"/home/ana/back\\slash/tracker", "\"/home/ana/back\\\\\\\\slash/tracker\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AutostartEntry::execArgument(c.path), c.exec) << c.path.toStdString();
 }
 
 }  // namespace

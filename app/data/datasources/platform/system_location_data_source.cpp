@@ -108,7 +108,11 @@ QCoro::Task<std::optional<GeoCoordinates>> SystemLocationDataSource::getCurrentC
 }
 
 bool SystemLocationDataSource::hasService() {
-  if (!source_ && factory_) source_ = factory_();
+  // Asked once: finding out may wait on the system bus.
+  if (!serviceKnown_) {
+    if (!source_ && factory_) source_ = factory_();
+    serviceKnown_ = true;
+  }
   return source_ != nullptr;
 }
 

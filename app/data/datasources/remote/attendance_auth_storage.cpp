@@ -20,14 +20,19 @@ QCoro::Task<std::shared_ptr<AttendanceAuthStorage>> AttendanceAuthStorage::creat
   co_return storage;
 }
 
-QString AttendanceAuthStorage::baseUrl() const {
-  // The user's choice, unless the administrator fixed it; then the
-  // administrator's; then the built-in production address.
+ServiceAddress serviceAddressFrom(const PreferencesStore& preferences) {
   const std::optional<QString> system = AttendanceApiConfig::systemBaseUrl();
-  if (AttendanceApiConfig::systemSettings().locked) return system.value_or(AttendanceApiConfig::productionBaseUrl());
-  if (auto own = preferences_.getString(QString::fromLatin1(kBaseUrlKey))) return *own;
-  return system.value_or(AttendanceApiConfig::productionBaseUrl());
+  if (AttendanceApiConfig::systemSettings().locked) {
+    return {system.value_or(AttendanceApiConfig::productionBaseUrl()), QStringLiteral("fixed by the administrator")};
+  }
+  if (auto own = preferences.getString(QString::fromLatin1(AttendanceAuthStorage::kBaseUrlKey))) {
+    return {*own, QStringLiteral("the user's choice")};
+  }
+  if (system) return {*system, QStringLiteral("the administrator's file")};
+  return {AttendanceApiConfig::productionBaseUrl(), QStringLiteral("built in")};
 }
+
+QString AttendanceAuthStorage::baseUrl() const { return serviceAddressFrom(preferences_).url; }
 
 QString AttendanceAuthStorage::language() const {
   return preferences_.getString(QString::fromLatin1(kLanguageKey)).value_or(QStringLiteral("en"));

@@ -8,6 +8,15 @@
 
 namespace corvantix {
 
+// The service address in use and where it comes from: the user's choice,
+// unless the administrator fixed it; then the administrator's; then the
+// build's production address.
+struct ServiceAddress {
+  QString url;
+  QString source;  // "the user's choice", "the administrator's file", ...
+};
+ServiceAddress serviceAddressFrom(const PreferencesStore& preferences);
+
 // The chosen environment, language, service code and login record in the
 // preferences; the access token in the credential store, read once and then
 // kept in memory. Where no credential store answers, the token lives in
