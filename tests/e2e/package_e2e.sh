@@ -29,7 +29,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/metainfo/com.corvantix.Trac
 appstreamcli validate --no-net "$home/metainfo.xml" >"$home/appstream.log" 2>&1 || fail "appstream: $(cat "$home/appstream.log")"
 
 if dpkg-query -W corvantix-tracker >/dev/null 2>&1; then purge || fail "an earlier install could not be removed"; fi
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$home/install.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$home/install.log" 2>&1 ||
   fail "apt-get install failed: $(tail -n 5 "$home/install.log")"
 [ -x "$app" ] || fail "$app is not installed"
 desktop-file-validate /usr/share/applications/corvantix-tracker.desktop || fail "the launcher is not valid"
