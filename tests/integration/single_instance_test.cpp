@@ -221,6 +221,15 @@ class TwoUsersTest : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     // A temporary folder like /tmp: everyone may write, only owners delete.
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 01777), 0);
+    // The helper and its libraries where the other users can run them (the
+    // build folder may be in a home only root may enter).
+    const QDir bin(tmp.filePath("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin.path()));
+    for (const char* name : {"lock_holder", "libcorvantix-app.so", "libcorvantix-engine.so"}) {
+      const QString from = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+      ASSERT_TRUE(QFile::copy(from, bin.filePath(QLatin1String(name)))) << name;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path() + "/bin").constData(), 0755), 0);
   }
   void TearDown() override {
     for (auto& process : processes) {
@@ -241,7 +250,7 @@ class TwoUsersTest : public ::testing::Test {
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("HOME"), homeOf(uid));
     process->setProcessEnvironment(env);
-    process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
+    process->start(tmp.filePath(QStringLiteral("bin/lock_holder")),
                    {QStringLiteral("--uid"), QString::number(uid), QStringLiteral("--default")});
     if (!process->waitForStarted() || !process->waitForReadyRead(5000)) return "<nothing>";
     const QByteArray said = process->readLine().trimmed();
