@@ -333,6 +333,16 @@ class AttendanceFlowTest : public ::testing::Test {
   }
   const std::optional<TrackingSession>& session() const { return rig.engine.orchestrator.currentSession(); }
   std::size_t queued() { return runToCompletion(batchDao.getAll()).size(); }
+  // Quits as the program does, on real time; true when the process exited.
+  bool quit() {
+    QtScheduler scheduler;
+    bool exited = false;
+    QuitActions actions;
+    actions.sendFinalBatch = [this] { return sendFinalActivityBatch(rig.engine.orchestrator, queue); };
+    actions.exitProcess = [&exited] { exited = true; };
+    runToCompletion(runQuitSequence(scheduler, actions), 10000);
+    return exited;
+  }
   QStringList statesSent() const {
     QStringList out;
     for (const auto& batch : rig.engine.uploads.sent) {
@@ -419,13 +429,7 @@ TEST_F(AttendanceFlowTest, AServiceThatSaysClockedOutWhenABatchIsDueEndsTheSessi
 TEST_F(AttendanceFlowTest, QuittingDeliversTheLastStretchOrKeepsItWithinTheLimit) {
   clockIn();
   rig.engine.run(seconds(12), [this] { rig.engine.desktop.type(); });
-  QtScheduler scheduler;
-  bool exited = false;
-  QuitActions actions;
-  actions.sendFinalBatch = [this] { return sendFinalActivityBatch(rig.engine.orchestrator, queue); };
-  actions.exitProcess = [&exited] { exited = true; };
-  runToCompletion(runQuitSequence(scheduler, actions), 10000);
-  EXPECT_TRUE(exited);
+  EXPECT_TRUE(quit());
   ASSERT_EQ(rig.engine.uploads.kept.size(), 1u);
   EXPECT_GE(rig.engine.uploads.kept[0].trackedSeconds, 12);
   EXPECT_EQ(queued(), 0u) << "the stretch reached the service";
@@ -433,11 +437,9 @@ TEST_F(AttendanceFlowTest, QuittingDeliversTheLastStretchOrKeepsItWithinTheLimit
   // The service unreachable: the process still exits in time, the stretch kept.
   rig.engine.run(seconds(8), [this] { rig.engine.desktop.type(); });
   standin.stop();
-  exited = false;
   QElapsedTimer elapsed;
   elapsed.start();
-  runToCompletion(runQuitSequence(scheduler, actions), 10000);
-  EXPECT_TRUE(exited);
+  EXPECT_TRUE(quit());
   EXPECT_LT(elapsed.elapsed(), kFinalBatchLimit.count() + 500);
   EXPECT_EQ(queued(), 1u) << "sent at the next start";
 }
@@ -453,14 +455,7 @@ TEST_F(AttendanceFlowTest, QuittingWhileABatchIsOnItsWaySendsEachSecondOnce) {
   runDetached(rig.engine.orchestrator.flushActivityBatch(), lcActivity(), "test");
   waitFor([&] { return rig.engine.uploads.sent.size() > before; }, "the batch on its way");
   rig.engine.run(seconds(3), [this] { rig.engine.desktop.type(); });
-
-  QtScheduler scheduler;
-  bool exited = false;
-  QuitActions actions;
-  actions.sendFinalBatch = [this] { return sendFinalActivityBatch(rig.engine.orchestrator, queue); };
-  actions.exitProcess = [&exited] { exited = true; };
-  runToCompletion(runQuitSequence(scheduler, actions), 10000);
-  ASSERT_TRUE(exited);
+  ASSERT_TRUE(quit());
   const ActivityBatchPayload& onItsWay = rig.engine.uploads.sent.back();
   ASSERT_EQ(rig.engine.uploads.kept.size(), 1u);
   const ActivityBatchPayload& final = rig.engine.uploads.kept[0];
