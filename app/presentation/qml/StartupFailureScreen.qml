@@ -24,12 +24,12 @@ Rectangle {
                 objectName: "startupFailureIcon"
                 width: 20; height: 20; radius: 10
                 color: Theme.brand
-                Text { anchors.centerIn: parent; text: "!"; color: Theme.textOnBrand; font.bold: true; font.pointSize: 11 }
+                Text { anchors.centerIn: parent; text: "!"; color: Theme.textOnBrand; font.bold: true; font.pointSize: Theme.failureSmallPt }
             }
             Text {
                 objectName: "startupFailureTitle"
                 text: "Corvantix Tracker could not start"
-                font.pointSize: 16
+                font.pointSize: Theme.failureTitlePt
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
             }
@@ -47,7 +47,7 @@ Rectangle {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.pointSize: 12
+                font.pointSize: Theme.failureBodyPt
                 color: Theme.textPrimary
             }
         }
@@ -55,7 +55,7 @@ Rectangle {
         Text {
             objectName: "startupFailureHint"
             text: "Please send this message to your IT administrator."
-            font.pointSize: 11
+            font.pointSize: Theme.failureSmallPt
             color: Theme.textSecondary
         }
     }

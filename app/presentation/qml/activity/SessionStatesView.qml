@@ -84,7 +84,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.time
                         color: Theme.textSecondary
-                        font.family: "DejaVu Sans Mono"
+                        font.family: Theme.monospaceFamily
                     }
                 }
             }

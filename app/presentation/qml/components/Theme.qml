@@ -95,6 +95,13 @@ QtObject {
 
     // Type
     readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"
+    // Times in columns: every digit the same width.
+    readonly property string monospaceFamily: "DejaVu Sans Mono"
+    // The start-up failure screen's type scale, in points: it is drawn when
+    // the application's own scale may not exist.
+    readonly property real failureSmallPt: 11
+    readonly property real failureBodyPt: 12
+    readonly property real failureTitlePt: 16
     readonly property string iconFamily: "Material Icons"
     readonly property bool iconsAvailable: Qt.fontFamilies().indexOf(iconFamily) >= 0
 }

@@ -60,7 +60,7 @@ Rectangle {
                 width: parent.width
                 elide: Text.ElideRight
                 textFormat: Text.StyledText
-                font.family: "DejaVu Sans Mono"
+                font.family: Theme.monospaceFamily
                 font.bold: true
                 font.pixelSize: 18
                 color: Theme.floatingText
