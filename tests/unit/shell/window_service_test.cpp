@@ -332,6 +332,14 @@ TEST_F(WindowServiceTest, TheStripHiddenFromItsMenuComesBackAtTheFirstShow) {
 namespace corvantix {
 namespace {
 
+// A resume action that only counts its calls.
+std::function<QCoro::Task<>()> counting(int& reports) {
+  return [&reports]() -> QCoro::Task<> {
+    ++reports;
+    co_return;
+  };
+}
+
 // Suspension is a wall clock that jumped while no timer fired: the next
 // two-second tick sees the whole gap.
 TEST(SystemResumeDetectorTest, ATickTwentySecondsLateReportsOnceAndOnlyThen) {
@@ -342,12 +350,7 @@ TEST(SystemResumeDetectorTest, ATickTwentySecondsLateReportsOnceAndOnlyThen) {
   for (const Case& c : {Case{0ms, 0}, Case{17900ms, 0}, Case{18000ms, 1}, Case{600s, 1}}) {
     testing::VirtualClock clock;
     int reports = 0;
-    SystemResumeDetector detector(
-        [&]() -> QCoro::Task<> {
-          ++reports;
-          co_return;
-        },
-        clock, clock);
+    SystemResumeDetector detector(counting(reports), clock, clock);
     detector.start();
     detector.start();  // a second start adds no second timer
     clock.advance(4s);
@@ -363,12 +366,7 @@ TEST(SystemResumeDetectorTest, ATickTwentySecondsLateReportsOnceAndOnlyThen) {
 TEST(SystemResumeDetectorTest, AWallClockStepWithoutSleepReportsNothing) {
   testing::VirtualClock clock;
   int reports = 0;
-  SystemResumeDetector detector(
-      [&]() -> QCoro::Task<> {
-        ++reports;
-        co_return;
-      },
-      clock, clock);
+  SystemResumeDetector detector(counting(reports), clock, clock);
   detector.start();
   clock.advance(4s);
   for (const auto step :
