@@ -1,7 +1,7 @@
 // The Corvantix Tracker executable: creates the application, the QML engine
 // and the main window, registers the platform plugins on the channel, then
 // loads the app library and hands over to it.
-#include "linux/x11_desktop.h"
+#include "linux/session_sensors.h"
 #include "main_host_window.h"
 #include "platform_tracking_plugin.h"
 #include "plugin_registry.h"
@@ -72,16 +72,33 @@ int printDiagnostics(int argc, char* argv[]) {
     return 1;
   }
   report();
-  const auto desktop = corvantix::host::linux_x11::X11Desktop::open();
-  if (!desktop) {
+  using namespace corvantix::host::linux_x11;
+  const SessionSensors sensors = SessionSensors::open(false);
+  const SensorBackends& found = sensors.backends();
+  std::printf("Desktop session: %s\n", qPrintable(describeBackends(found)));
+  if (!found.wayland() && sensors.x11() == nullptr) {
     std::printf("Desktop: no X display reachable\n");
     return 0;
   }
-  const auto found = desktop->capabilities();
-  const auto yesNo = [](bool on) { return on ? "yes" : "no"; };
+  const auto covered = [](Coverage coverage) {
+    return coverage == Coverage::Whole ? "yes" : coverage == Coverage::Partial ? "partly" : "no";
+  };
   std::printf("Desktop capabilities: window titles %s, keys and clicks %s, idle time %s, screenshots %s\n",
-              yesNo(found.activeWindow), yesNo(found.inputCounting), yesNo(found.idleTime), yesNo(found.screenCapture));
+              covered(found.windowCoverage()), covered(found.inputCoverage()), covered(found.idleCoverage()),
+              covered(found.captureCoverage()));
   return 0;
+}
+
+// On a Wayland session the window runs through Xwayland where there is an
+// X display: a native Wayland window may not keep itself above others, place
+// itself or leave the taskbar, which the strip needs. A platform chosen in
+// the environment (QT_QPA_PLATFORM) still wins.
+void choosePlatform() {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+  const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+                       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (!wayland) return;
+  qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb");
 }
 
 }  // namespace
@@ -91,7 +108,13 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--diagnostics") return printDiagnostics(argc, argv);
   }
+  choosePlatform();
   QApplication application(argc, argv);
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    std::fprintf(stderr,
+                 "corvantix-tracker: no X display in this Wayland session: a native window is used, and the strip "
+                 "cannot stay above other windows or choose its place\n");
+  }
   // The installed launcher (corvantix-tracker.desktop): desktops match the
   // running windows and the icon to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("corvantix-tracker"));
@@ -105,8 +128,10 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   QQmlEngine engine;
-  corvantix::host::MainHostWindow window;
+  // Made before the window, so that it outlives it: closing the window's
+  // dialogs at exit still sends the app's last calls (a prompt unpinned).
   corvantix::InProcessMessenger messenger;
+  corvantix::host::MainHostWindow window;
 
   corvantix::host::PluginRegistry plugins(messenger.hostEnd(), window);
   corvantix::host::registerGeneratedPlugins(plugins);

@@ -7,13 +7,32 @@
 #include "linux/xi2_input_monitor.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrent>
 
 #include <ctime>
 
 namespace corvantix::host {
 namespace {
+
+Q_LOGGING_CATEGORY(lcPlatformHost, "corvantix.host.platform")
+
+const char* coverageName(linux_x11::Coverage coverage) {
+  switch (coverage) {
+    case linux_x11::Coverage::Whole:
+      return "whole";
+    case linux_x11::Coverage::Partial:
+      return "partial";
+    case linux_x11::Coverage::Missing:
+      break;
+  }
+  return "missing";
+}
 
 EncodableMap countsMap(const CounterPair& counts) {
   EncodableMap map;
@@ -41,7 +60,7 @@ PlatformTrackingPlugin::PlatformTrackingPlugin(PluginRegistrar& registrar, QObje
     : QObject(parent),
       channel_(registrar.messenger, kPlatformChannelName),
       window_(&registrar.window),
-      desktop_(linux_x11::X11Desktop::open()),
+      sensors_(linux_x11::SessionSensors::open()),
       urls_(nullptr) {
   auto& counter = InputEventCounterNative::instance();
   counter.setMonitor(std::make_unique<linux_x11::Xi2InputMonitor>([&counter] { counter.countKey(); },
@@ -81,14 +100,11 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     // Tracking stopped or paused: nothing reads the foreground until it
     // starts again.
     counter.stop();
-    if (desktop_) desktop_->stopWatchingForeground();
+    sensors_.stopWatchingForeground();
     return result.success();
   }
   if (m == "getMonotonicSeconds") return result.success(monotonicSeconds());
-  if (m == "getIdleSeconds") {
-    const auto idle = desktop_ ? desktop_->idleSeconds() : std::nullopt;
-    return result.success(idle.value_or(0.0));
-  }
+  if (m == "getIdleSeconds") return idleSeconds(std::move(result));
   if (m == "getAppBundlePath") return result.success(QCoreApplication::applicationDirPath().toStdString());
   if (m == "isMicrophoneInUse") return isMicrophoneInUse(std::move(result));
   if (m == "isScreenRecordingGranted" || m == "isAccessibilityGranted" || m == "requestScreenRecording" ||
@@ -97,12 +113,21 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
   }
   if (m == "openScreenRecordingSettings" || m == "openAccessibilitySettings") return result.success();
   if (m == "getDesktopCapabilities") {
-    const linux_x11::DesktopCapabilities found = desktop_ ? desktop_->capabilities() : linux_x11::DesktopCapabilities{};
+    // Each sensor with how much of the desktop its source sees; the
+    // booleans (the whole desktop) are what older readers take.
+    const linux_x11::SensorBackends& backends = sensors_.backends();
+    const std::pair<const char*, linux_x11::Coverage> sensors[] = {{"activeWindow", backends.windowCoverage()},
+                                                                   {"inputCounting", backends.inputCoverage()},
+                                                                   {"idleTime", backends.idleCoverage()},
+                                                                   {"screenCapture", backends.captureCoverage()}};
     EncodableMap map;
-    map.emplace("activeWindow", found.activeWindow);
-    map.emplace("inputCounting", found.inputCounting);
-    map.emplace("idleTime", found.idleTime);
-    map.emplace("screenCapture", found.screenCapture);
+    EncodableMap coverage;
+    for (const auto& [key, covered] : sensors) {
+      map.emplace(key, covered == linux_x11::Coverage::Whole);
+      coverage.emplace(key, coverageName(covered));
+    }
+    map.emplace("coverage", coverage);
+    map.emplace("desktop", linux_x11::desktopName(backends.desktop));
     return result.success(map);
   }
   if (m == "resetPermissions") {
@@ -129,7 +154,7 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
 }
 
 void PlatformTrackingPlugin::foregroundWindow(MethodResult result) {
-  const auto window = desktop_ ? desktop_->foregroundWindow() : std::nullopt;
+  const auto window = sensors_.foregroundWindow();
   if (!window) {
     EncodableMap none;
     none.emplace("processName", "");
@@ -144,6 +169,29 @@ void PlatformTrackingPlugin::foregroundWindow(MethodResult result) {
     map.emplace("appDisplayName", window.appDisplayName.toStdString());
     map.emplace("url", url.value_or(QString()).toStdString());
     shared->success(map);
+  });
+}
+
+// Null when the time since the last input cannot be known: a reader must
+// never take it for a user who just typed.
+void PlatformTrackingPlugin::idleSeconds(MethodResult result) {
+  if (sensors_.backends().idle != linux_x11::IdleSource::MutterIdleMonitor) {
+    const std::optional<double> seconds = sensors_.idleSeconds();
+    return seconds ? result.success(*seconds) : result.success(EncodableValue());
+  }
+  QDBusMessage ask = QDBusMessage::createMethodCall(
+      QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+      QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask, 500), this);
+  auto shared = std::make_shared<MethodResult>(std::move(result));
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [shared](QDBusPendingCallWatcher* call) {
+    const QDBusPendingReply<quint64> reply = *call;
+    call->deleteLater();
+    if (reply.isError()) {
+      qCDebug(lcPlatformHost) << "Mutter's idle monitor did not answer:" << reply.error().message();
+      return shared->success(EncodableValue());
+    }
+    shared->success(static_cast<double>(reply.value()) / 1000.0);
   });
 }
 
@@ -167,8 +215,16 @@ void PlatformTrackingPlugin::setOverlayLevel(const EncodableValue& arguments) {
     auto it = map.find("enabled");
     enabled = it != map.end() && it->second.is<bool>() && it->second.as<bool>();
   }
-  if (!window_ || !desktop_) return;
-  desktop_->setKeepAbove(static_cast<std::uint32_t>(window_->winId()), enabled);
+  if (!window_) return;
+  if (linux_x11::X11Desktop* x11 = sensors_.x11(); x11 != nullptr && QGuiApplication::platformName() == "xcb") {
+    x11->setKeepAbove(static_cast<std::uint32_t>(window_->winId()), enabled);
+    return;
+  }
+  static bool told = false;
+  if (enabled && !std::exchange(told, true)) {
+    qCInfo(lcPlatformHost) << "a native Wayland window cannot keep itself above others: the strip stays where the "
+                              "compositor puts it";
+  }
 }
 
 void PlatformTrackingPlugin::activateApp() {

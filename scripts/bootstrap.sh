@@ -23,8 +23,12 @@ PACKAGES=(
   # X11 platform layer, audio
   libx11-dev libxi-dev libxss-dev libxext-dev libxfixes-dev libpulse-dev
   libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libxcb-shm0-dev
+  # Wayland platform layer: the client library and the protocol descriptions
+  libwayland-dev wayland-protocols plasma-wayland-protocols
   # X server, window manager and input generation for the UI and end-to-end tests
   xvfb xauth openbox xdotool x11-utils trayer desktop-file-utils sqlite3 dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
+  # a headless wlroots compositor, a native terminal and input for the Wayland tests
+  sway xwayland x11-xserver-utils foot wtype wayland-utils
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests

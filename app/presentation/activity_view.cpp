@@ -1,5 +1,6 @@
 #include "presentation/activity_view.h"
 
+#include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "presentation/app_scope.h"
 
@@ -136,6 +137,31 @@ void ActivityScreenController::componentComplete() {
   connect(scope_->apps(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onApps);
   onActivity();
   reload();
+  runDetached(readCountsNote(), lcPlatform(), QStringLiteral("desktop capabilities for the activity tab"));
+}
+
+// The desktop's sources are chosen once at start: read once.
+QCoro::Task<> ActivityScreenController::readCountsNote() {
+  const std::weak_ptr<bool> alive = alive_;
+  const std::optional<DesktopCapabilities> desktop = co_await scope_->permissions().desktopCapabilities();
+  if (alive.expired()) co_return;
+  countsNote_ = countsNoteFor(desktop);
+  emit countsNoteChanged();
+}
+
+QString countsNoteFor(const std::optional<DesktopCapabilities>& desktop) {
+  if (!desktop) return {};
+  switch (desktop->inputCounting) {
+    case Coverage::Whole:
+      return {};
+    case Coverage::Partial:
+      return QStringLiteral(
+          "Keys and clicks are counted only in X11 applications on this desktop: presses in "
+          "other applications are not in these figures.");
+    case Coverage::Missing:
+      break;
+  }
+  return QStringLiteral("Keys and clicks cannot be counted on this desktop: these figures are not what you typed.");
 }
 
 const ActivityState& ActivityScreenController::state() const {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QVariant>
 
+#include "core/desktop/permission_gateway.h"
 #include "data/models/desktop_tracking_models.h"
 #include "presentation/apps_view.h"
 #include "presentation/blocs/activity_bloc.h"
@@ -44,6 +45,11 @@ struct SessionEventLook {
 };
 SessionEventLook sessionEventLook(const SessionStateEntity& event);
 
+// The note beside the key and click totals for how much of the desktop the
+// counting sees; empty when it sees the whole of it (or the platform asks
+// for permissions instead of saying).
+QString countsNoteFor(const std::optional<DesktopCapabilities>& desktop);
+
 // The Activity tab: today's totals (the live counters while a shift runs),
 // the day's session events and the 15-minute timeline.
 class ActivityScreenController : public QObject, public QQmlParserStatus {
@@ -57,6 +63,9 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QStringList cardValues READ cardValues NOTIFY summaryChanged)
   Q_PROPERTY(int activePercent READ activePercentValue NOTIFY summaryChanged)
   Q_PROPERTY(QString screenshotCount READ screenshotCount NOTIFY summaryChanged)
+  // Beside the key and click totals where the desktop lets them be counted
+  // only in part or not at all; empty where they are whole.
+  Q_PROPERTY(QString countsNote READ countsNote NOTIFY countsNoteChanged)
   // 0 "States", 1 "Apps", 2 "Timeline".
   Q_PROPERTY(int view READ view NOTIFY viewChanged)
   // [{label, icon, colorKey, time}], newest first.
@@ -90,6 +99,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] QStringList cardValues() const;
   [[nodiscard]] int activePercentValue() const;
   [[nodiscard]] QString screenshotCount() const;
+  [[nodiscard]] QString countsNote() const { return countsNote_; }
   [[nodiscard]] int view() const { return view_; }
   [[nodiscard]] QVariantList sessionRows() const { return sessionRows_; }
   [[nodiscard]] QString timelineBody() const;
@@ -124,6 +134,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void timelineChanged();
   void shownChanged();
   void appsChanged();
+  void countsNoteChanged();
   // A page of the apps list arrived and more remain: the view checks, after
   // its next frame, whether the list fills the window yet.
   void appsPageLoaded();
@@ -138,8 +149,11 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void onCounters();
   void onApps();
   [[nodiscard]] const AppsState& apps() const;
+  QCoro::Task<> readCountsNote();
 
   AppScope* scope_ = nullptr;
+  QString countsNote_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int view_ = 0;
   QString lastBody_;
   std::optional<bool> shiftActive_;

@@ -29,7 +29,7 @@ QString activityDurationText(std::chrono::seconds duration) {
 IdlePromptController::IdlePromptController(QObject* parent) : QObject(parent) {}
 
 IdlePromptController::~IdlePromptController() {
-  if (scope_ != nullptr) scope_->window().removeEventFilter(this);
+  if (filtered_) filtered_->removeEventFilter(this);
 }
 
 void IdlePromptController::componentComplete() {
@@ -40,7 +40,8 @@ void IdlePromptController::componentComplete() {
   const TimerState& s = timer_->state();
   asked_ = s.showIdleDialog || s.showIdleAwayDialog;
   connect(timer_, &StateMachineBase::stateChanged, this, &IdlePromptController::onState);
-  scope_->window().installEventFilter(this);
+  filtered_ = &scope_->window();
+  filtered_->installEventFilter(this);
   emit viewChanged();
 }
 

@@ -21,6 +21,54 @@ QVariantMap row(const QString& title, bool ok, const QString& whenOk, const QStr
           {QStringLiteral("ok"), ok}};
 }
 
+// An X11 desktop: the display's own extensions, each whole or missing.
+QVariantList x11Rows(const DesktopCapabilities& desktop) {
+  const auto whole = [](Coverage coverage) { return coverage == Coverage::Whole; };
+  return {row(QStringLiteral("Window titles"), whole(desktop.activeWindow),
+              QStringLiteral("The window manager names the active window"),
+              QStringLiteral("The window manager does not name the active window (_NET_ACTIVE_WINDOW), so apps and "
+                             "websites cannot be recorded. Use a window manager that follows the EWMH standard.")),
+          row(QStringLiteral("Keys and clicks"), whole(desktop.inputCounting),
+              QStringLiteral("Key and button presses can be counted"),
+              QStringLiteral("The X server lacks XInput 2, so keys and clicks cannot be counted.")),
+          row(QStringLiteral("Idle time"), whole(desktop.idleTime),
+              QStringLiteral("The time since your last input can be read"),
+              QStringLiteral("The X server lacks the MIT-SCREEN-SAVER extension, so idle time cannot be told. "
+                             "Enable it in the X server's settings.")),
+          row(QStringLiteral("Screenshots"), whole(desktop.screenCapture), QStringLiteral("The screen can be captured"),
+              QStringLiteral("The screen could not be read, so screenshots cannot be taken."))};
+}
+
+// A Wayland desktop: green only where the source sees the whole desktop;
+// otherwise what is missing, in the desktop's terms, and what to do.
+QVariantList waylandRows(const DesktopCapabilities& desktop) {
+  const auto sensorRow = [](const QString& title, Coverage coverage, const QString& whole, const QString& partial,
+                            const QString& missing) {
+    return row(title, coverage == Coverage::Whole, whole, coverage == Coverage::Partial ? partial : missing);
+  };
+  return {sensorRow(QStringLiteral("Window titles"), desktop.activeWindow,
+                    QStringLiteral("The desktop names the window in front"),
+                    QStringLiteral("This desktop names only its X11 applications' windows: time in the others is "
+                                   "recorded as \u201cUnknown application\u201d."),
+                    QStringLiteral("This desktop does not tell applications which window is in front, so apps and "
+                                   "websites cannot be recorded.")),
+          sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,
+                    QStringLiteral("Key and button presses can be counted"),
+                    QStringLiteral("Counted only in X11 applications on this desktop \u2014 ask your administrator to "
+                                   "install the input helper"),
+                    QStringLiteral("Not counted on this desktop \u2014 ask your administrator to install the input "
+                                   "helper")),
+          sensorRow(QStringLiteral("Idle time"), desktop.idleTime,
+                    QStringLiteral("The desktop tells the time since your last input"), QString(),
+                    QStringLiteral("This desktop does not tell applications the time since your last input: a second "
+                                   "counts as active only when a key or click was counted in it, and the idle prompt "
+                                   "cannot come.")),
+          sensorRow(QStringLiteral("Screenshots"), desktop.screenCapture,
+                    QStringLiteral("The desktop lets the screen be captured"), QString(),
+                    QStringLiteral("This desktop lets no application capture the screen without asking, so no "
+                                   "screenshots are taken."))};
+}
+
 // What the platform gives tracking.
 QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording) {
   if (!desktop) {
@@ -29,19 +77,7 @@ QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, boo
             row(QStringLiteral("Screen Recording"), screenRecording, QStringLiteral("Screenshots can be captured"),
                 QStringLiteral("Required for Shots tab"))};
   }
-  return {
-      row(QStringLiteral("Window titles"), desktop->activeWindow,
-          QStringLiteral("The window manager names the active window"),
-          QStringLiteral("The window manager does not name the active window (_NET_ACTIVE_WINDOW), so apps and "
-                         "websites cannot be recorded. Use a window manager that follows the EWMH standard.")),
-      row(QStringLiteral("Keys and clicks"), desktop->inputCounting,
-          QStringLiteral("Key and button presses can be counted"),
-          QStringLiteral("The X server lacks XInput 2, so keys and clicks cannot be counted.")),
-      row(QStringLiteral("Idle time"), desktop->idleTime, QStringLiteral("The time since your last input can be read"),
-          QStringLiteral("The X server lacks the MIT-SCREEN-SAVER extension, so idle time cannot be told. "
-                         "Enable it in the X server's settings.")),
-      row(QStringLiteral("Screenshots"), desktop->screenCapture, QStringLiteral("The screen can be captured"),
-          QStringLiteral("The screen could not be read, so screenshots cannot be taken."))};
+  return desktop->desktop == DesktopKind::X11 ? x11Rows(*desktop) : waylandRows(*desktop);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/desktop_entries.h"
+#include "linux/desktop_session.h"
 #include "linux/x11_connection.h"
 
 #include <QString>
@@ -9,12 +10,6 @@
 #include <optional>
 
 namespace corvantix::host::linux_x11 {
-
-struct ForegroundWindow {
-  QString processName;  // WM_CLASS class, else the process name, else "unknown"
-  QString windowTitle;  // _NET_WM_NAME, else WM_NAME, else the display name
-  QString appDisplayName;
-};
 
 // What tracking needs from this display, each read from the server itself.
 struct DesktopCapabilities {

@@ -3,32 +3,19 @@
 #include "core/network/qt_http_client.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
+#include "screen_like.h"
 #include "task_runner.h"
 
 #include <QBuffer>
-#include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 namespace corvantix::testing {
 
-// A picture that looks like a screen: a coloured desktop with a window and
-// its number, `size` pixels, as JPEG bytes.
+// screenLikeImage() as JPEG bytes.
 inline QByteArray screenLikeJpeg(int number, QSize size = QSize(1600, 900)) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(QColor::fromHsv((number * 47) % 360, 90, 200));
-  QPainter painter(&image);
-  painter.fillRect(size.width() / 8, size.height() / 8, size.width() * 3 / 4, size.height() * 3 / 4, Qt::white);
-  painter.fillRect(size.width() / 8, size.height() / 8, size.width() * 3 / 4, size.height() / 14,
-                   QColor::fromHsv((number * 47 + 180) % 360, 160, 150));
-  QFont font = painter.font();
-  font.setPixelSize(size.height() / 5);
-  painter.setFont(font);
-  painter.setPen(Qt::darkGray);
-  painter.drawText(image.rect(), Qt::AlignCenter, QString::number(number));
-  painter.end();
+  const QImage image = screenLikeImage(number, size);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

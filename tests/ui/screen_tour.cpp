@@ -232,8 +232,8 @@ void shotsScreens(AppRig& app, StandinProcess& standin) {
 
 // The Permissions tab: an X11 desktop with everything tracking needs, one
 // that also has no location service while the organisation requires a
-// location, one without a window manager or the screen-saver extension, and
-// macOS.
+// location, one without a window manager or the screen-saver extension, a
+// GNOME session, and macOS.
 void permissionsScreens(AppRig& app, StandinProcess& standin) {
   auto& ui = app.ui;
   const auto capabilities = [](bool activeWindow, bool idleTime) {
@@ -287,6 +287,26 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              10000),
          "the rows of a bare X server");
   shoot(app, "permissions_missing");
+  // A GNOME session without the input helper: windows and presses seen only
+  // in X11 applications, the compositor's idle time, no screenshots.
+  EncodableMap gnome;
+  EncodableMap coverage;
+  for (const auto& [sensor, covered] : {std::pair{"activeWindow", "partial"}, std::pair{"inputCounting", "partial"},
+                                        std::pair{"idleTime", "whole"}, std::pair{"screenCapture", "missing"}}) {
+    gnome.emplace(sensor, std::string(covered) == "whole");
+    coverage.emplace(sensor, std::string(covered));
+  }
+  gnome.emplace("coverage", coverage);
+  gnome.emplace("desktop", std::string("gnome"));
+  AppRig::host().answer("getDesktopCapabilities", EncodableValue(gnome));
+  ui.click("refreshPermissions");
+  expect(UiDriver::waitFor(
+             [&] {
+               return rowsOk() == QList<bool>{false, false, true, false};
+             },
+             10000),
+         "the rows of a GNOME session");
+  shoot(app, "permissions_wayland");
   AppRig::host().forget("getDesktopCapabilities");
   AppRig::host().answer("isAccessibilityGranted", EncodableValue(false));
   AppRig::host().answer("isScreenRecordingGranted", EncodableValue(true));

@@ -237,7 +237,10 @@ TEST_F(HostX11Test, PermissionsExistNotOnX11) {
 // on this one (openbox names the active window); on a bare X server without
 // a window manager or the screen-saver extension, those two rows fail.
 TEST_F(HostX11Test, DesktopCapabilitiesAreReadFromTheDisplay) {
-  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()), (DesktopCapabilities{true, true, true, true}));
+  constexpr Coverage whole = Coverage::Whole;
+  constexpr Coverage missing = Coverage::Missing;
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()),
+            (DesktopCapabilities{whole, whole, whole, whole, DesktopKind::X11}));
 
   QProcess bare;
   bare.start("Xvfb", {"-displayfd", "1", "-extension", "MIT-SCREEN-SAVER", "-nolisten", "tcp"});
@@ -256,7 +259,7 @@ TEST_F(HostX11Test, DesktopCapabilitiesAreReadFromTheDisplay) {
   qputenv("DISPLAY", display);
   bare.terminate();
   bare.waitForFinished();
-  EXPECT_EQ(found, (DesktopCapabilities{false, true, false, true}));
+  EXPECT_EQ(found, (DesktopCapabilities{missing, whole, missing, whole, DesktopKind::X11}));
 }
 
 }  // namespace

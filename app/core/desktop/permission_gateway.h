@@ -6,13 +6,21 @@
 
 namespace corvantix {
 
-// What tracking needs from a desktop without permissions to grant (X11),
-// each read from the display itself.
+// How much of the desktop a sensor's source sees. Partial: on a Wayland
+// desktop, only what its X11 applications show or are given.
+enum class Coverage { Missing, Partial, Whole };
+
+// The kind of desktop, for what the Permissions tab tells a user to do.
+enum class DesktopKind { X11, Gnome, Kde, Wlroots, OtherWayland };
+
+// What tracking needs from a desktop without permissions to grant (X11 and
+// Wayland), as the host found its sources.
 struct DesktopCapabilities {
-  bool activeWindow = false;   // the window manager names the active window
-  bool inputCounting = false;  // key and button presses can be counted
-  bool idleTime = false;       // the time since the last input can be read
-  bool screenCapture = false;  // the screen can be read
+  Coverage activeWindow = Coverage::Missing;   // the window in front is named
+  Coverage inputCounting = Coverage::Missing;  // key and button presses are counted
+  Coverage idleTime = Coverage::Missing;       // the time since the last input is told
+  Coverage screenCapture = Coverage::Missing;  // the screen can be read
+  DesktopKind desktop = DesktopKind::X11;
   friend bool operator==(const DesktopCapabilities&, const DesktopCapabilities&) = default;
 };
 

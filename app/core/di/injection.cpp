@@ -1,6 +1,7 @@
 #include "core/di/injection.h"
 
 #include "core/async/run_detached.h"
+#include "core/desktop/desktop_session.h"
 #include "core/desktop/permission_onboarding.h"
 #include "core/desktop/window_manager_service.h"
 #include "core/di/set_once.h"
@@ -199,10 +200,16 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<TaskRepository>(
       [r] { return std::make_shared<TaskRepositoryImpl>(r->get<TaskDao>(), defaultUuidGenerator(), r->get<Clock>()); });
 
-  // 21–22. idle time read straight from the display, on one connection; the
+  // 21–22. idle time read straight from the X display, on one connection, or
+  // on Wayland asked of the host, which hears it from the compositor; the
   // readers of one tick share a reading
-  registry.registerLazySingleton<SystemIdleDataSource>(
-      [] { return std::make_shared<X11SystemIdleDataSource>(std::chrono::milliseconds(100)); });
+  registry.registerLazySingleton<SystemIdleDataSource>([r, channel]() -> std::shared_ptr<SystemIdleDataSource> {
+    constexpr std::chrono::milliseconds kShared(100);
+    if (isWaylandSession()) {
+      return std::make_shared<ChannelSystemIdleDataSource>(*channel, r->get<Clock>(), kShared);
+    }
+    return std::make_shared<X11SystemIdleDataSource>(kShared);
+  });
   registry.registerLazySingleton<UserInteractionProbe>(
       [r] { return std::make_shared<SystemIdleUserInteractionProbe>(r->getShared<SystemIdleDataSource>()); });
   registry.registerLazySingleton<ActivityTrackerRepository>(

@@ -111,17 +111,14 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
   const bool rec = co_await screenRecording(now);
 
   bool active = mic || rec;
+  std::optional<bool> userActive;
   if (!active) {
     const std::optional<ForegroundWindowInfo> seen = window ? window : deps_.windowTracker.lastKnownWindow();
     active = deps_.meetingDetector.isMeeting(seen);
-    if (!active) {
-      const bool userActive = co_await deps_.probe.wasUserActiveThisSecond();
-      active = userActive;
-    }
+    if (!active) userActive = co_await probeUserActive();
   }
   const std::optional<InputEventCounts> counts = co_await readCounts();
   if (ended()) co_return;
-  if (active) ++minuteActiveSeconds_;
   const std::optional<InputEventCounts> previous = inputBaseline_;
   if (counts) inputBaseline_ = counts;
   qint64 keyboardDelta = 0;
@@ -130,6 +127,10 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
     keyboardDelta = std::max<qint64>(0, counts->keyboard - previous->keyboard);
     mouseDelta = std::max<qint64>(0, counts->mouse - previous->mouse);
   }
+  // Without the time since the last input, a second with a press counted
+  // is the only active one that can be told.
+  if (!active) active = userActive ? *userActive : keyboardDelta + mouseDelta > 0;
+  if (active) ++minuteActiveSeconds_;
   deps_.accumulator.recordTick(active, keyboardDelta, mouseDelta, now);
 
   if (mic) ++meetingSeconds_;
@@ -145,11 +146,48 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
     if (ended()) co_return;
   }
   if (!idleLatch_ && !mic && !rec) {
-    const double idleSeconds = co_await deps_.systemIdleSeconds();
-    if (!ended() && idleSeconds >= static_cast<double>(IdlePromptConfig::idleThreshold().count())) {
+    const std::optional<double> idleSeconds = co_await readIdleSeconds();
+    if (!ended() && idleSeconds && *idleSeconds >= static_cast<double>(IdlePromptConfig::idleThreshold().count())) {
       idleLatch_ = true;
       emit userWentIdle();
     }
+  }
+}
+
+QCoro::Task<std::optional<bool>> TimelineSyncEngine::probeUserActive() {
+  try {
+    const bool userActive = co_await deps_.probe.wasUserActiveThisSecond();
+    idleKnown(true);
+    co_return userActive;
+  } catch (const std::exception& e) {
+    idleKnown(false, e.what());
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<double>> TimelineSyncEngine::readIdleSeconds() {
+  try {
+    const double seconds = co_await deps_.systemIdleSeconds();
+    idleKnown(true);
+    co_return seconds;
+  } catch (const std::exception& e) {
+    idleKnown(false, e.what());
+  }
+  co_return std::nullopt;
+}
+
+// Said once a change: an unknown idle time lasts as long as the session.
+void TimelineSyncEngine::idleKnown(bool known, const char* why) {
+  if (known == idleKnown_) return;
+  idleKnown_ = known;
+  if (known) {
+    qCInfo(lcTracking) << "idle time is known again";
+  } else {
+    qCWarning(lcTracking).noquote()
+        << QStringLiteral(
+               "idle time is unknown (%1): seconds with a key or click counted are active, and no idle "
+               "prompt comes")
+               .arg(QString::fromUtf8(why));
   }
 }
 

@@ -88,6 +88,10 @@ class TimelineSyncEngine : public QObject {
  private:
   QCoro::Task<bool> screenRecording(const QDateTime& now);
   QCoro::Task<std::optional<InputEventCounts>> readCounts();
+  // Nothing when the desktop cannot tell the time since the last input.
+  QCoro::Task<std::optional<bool>> probeUserActive();
+  QCoro::Task<std::optional<double>> readIdleSeconds();
+  void idleKnown(bool known, const char* why = "");
 
   TimelineSyncDependencies deps_;
   AppSegmentRecorder recorder_;
@@ -106,6 +110,7 @@ class TimelineSyncEngine : public QObject {
   qint64 meetingSeconds_ = 0;
   std::optional<InputEventCounts> inputBaseline_;
   bool idleLatch_ = false;
+  bool idleKnown_ = true;
   bool previousMicMeeting_ = false;
   std::optional<std::chrono::nanoseconds> micCheckedAt_;
   bool micResult_ = false;

@@ -217,27 +217,38 @@ std::chrono::milliseconds TrackingOrchestrator::idleElapsed() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(total);
 }
 
+QCoro::Task<std::optional<std::chrono::milliseconds>> TrackingOrchestrator::getSystemIdleDuration() {
+  try {
+    const std::chrono::milliseconds idle = co_await deps_.idleSensor->getIdleDuration();
+    co_return idle;
+  } catch (const std::exception& e) {
+    qCDebug(lcTracking) << "idle time unknown:" << e.what();
+  }
+  co_return std::nullopt;
+}
+
 QCoro::Task<bool> TrackingOrchestrator::isApproachingIdle() {
   if (!isRunning()) co_return false;
   const bool inMeeting = co_await deps_.timeline.isInMeeting();
   if (inMeeting) co_return false;
-  const std::chrono::milliseconds idle = co_await getSystemIdleDuration();
-  co_return idle >= IdlePromptConfig::approachingIdleThreshold() && idle < IdlePromptConfig::idleThreshold();
+  const std::optional<std::chrono::milliseconds> idle = co_await getSystemIdleDuration();
+  co_return idle&&* idle >= IdlePromptConfig::approachingIdleThreshold() && *idle < IdlePromptConfig::idleThreshold();
 }
 
 QCoro::Task<> TrackingOrchestrator::logApproachingIdleIfNeeded() {
   if (!isRunning()) co_return;
   const bool inMeeting = co_await deps_.timeline.isInMeeting();
   if (inMeeting) co_return;
-  const std::chrono::milliseconds idle = co_await getSystemIdleDuration();
+  const std::optional<std::chrono::milliseconds> idle = co_await getSystemIdleDuration();
+  if (!idle) co_return;
   // Logged once per idle stretch: the latch re-arms as soon as the user is
   // back below the threshold.
-  if (!approachingIdleLogged_ && idle >= IdlePromptConfig::approachingIdleThreshold() &&
-      idle < IdlePromptConfig::idleThreshold()) {
+  if (!approachingIdleLogged_ && *idle >= IdlePromptConfig::approachingIdleThreshold() &&
+      *idle < IdlePromptConfig::idleThreshold()) {
     approachingIdleLogged_ = true;
     co_await deps_.eventLogger.log(SessionEventType::approachingIdle);
   }
-  if (idle < IdlePromptConfig::approachingIdleThreshold()) approachingIdleLogged_ = false;
+  if (*idle < IdlePromptConfig::approachingIdleThreshold()) approachingIdleLogged_ = false;
 }
 
 void TrackingOrchestrator::resetTrackedActivity() {

@@ -66,7 +66,8 @@ class TrackingOrchestrator : public QObject {
   void resetIdlePromptLatch() { deps_.timeline.resetIdlePromptLatch(); }
   QCoro::Task<bool> isApproachingIdle();
   QCoro::Task<> logApproachingIdleIfNeeded();
-  QCoro::Task<std::chrono::milliseconds> getSystemIdleDuration() { return deps_.idleSensor->getIdleDuration(); }
+  // Nothing when the desktop cannot tell the time since the last input.
+  QCoro::Task<std::optional<std::chrono::milliseconds>> getSystemIdleDuration();
   QCoro::Task<InputEventCounts> getInputEventCounts() { return deps_.inputCounter.getCounts(); }
   QCoro::Task<bool> isInCall() { return deps_.timeline.isMicrophoneMeeting(); }
 

@@ -234,8 +234,9 @@ QCoro::Task<> TimerBloc::onTick() {
     });
     co_return;
   }
-  const std::chrono::milliseconds idle = co_await orchestrator.getSystemIdleDuration();
-  const Seconds systemIdle = std::chrono::duration_cast<Seconds>(idle);
+  // Unknown idle time shows as none: the idle prompt never comes then.
+  const std::optional<std::chrono::milliseconds> idle = co_await orchestrator.getSystemIdleDuration();
+  const Seconds systemIdle = std::chrono::duration_cast<Seconds>(idle.value_or(std::chrono::milliseconds(0)));
   if (session->status == SessionStatus::paused) {
     update([&](TimerState& s) {
       s.setStatus(TimerStatus::paused);

@@ -18,6 +18,7 @@
 #include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "in_memory_preferences_store.h"
+#include "screen_like.h"
 #include "standin_sign_in.h"
 #include "task_runner.h"
 
@@ -38,9 +39,8 @@ namespace {
 class PictureCapturer final : public ScreenshotCapturer {
  public:
   QCoro::Task<std::optional<CaptureFrame>> captureScreen() override {
-    QImage image(320, 200, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv(static_cast<int>(count_++ * 37 % 360), 160, 200));
-    co_return CaptureFrame{RawCaptureFrame{image}};
+    co_return CaptureFrame{
+        RawCaptureFrame{corvantix::testing::screenLikeImage(static_cast<int>(count_++), QSize(320, 200))}};
   }
 
  private:

@@ -13,6 +13,7 @@
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
 #include "scoped_local_zone.h"
+#include "screen_like.h"
 #include "standin_sign_in.h"
 #include "task_runner.h"
 #include "temp_database.h"
@@ -300,8 +301,7 @@ class CaptureTest : public ::testing::Test {
 };
 
 TEST_F(CaptureTest, AStoredCaptureIsAPendingRowWithItsFileAndIsHandedToTheUploads) {
-  QImage image(640, 400, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
+  const QImage image = testing::screenLikeImage(1, QSize(640, 400));
   capturer.frame = RawCaptureFrame{image};
   sessionStore.updateTimeTrackingId(55);
   const ScreenshotEntity shot = capture();
@@ -318,8 +318,7 @@ TEST_F(CaptureTest, AStoredCaptureIsAPendingRowWithItsFileAndIsHandedToTheUpload
 
 // A picture of the user's screen is theirs alone, whatever the umask.
 TEST_F(CaptureTest, AStoredPictureIsReadableByItsUserOnly) {
-  QImage image(64, 40, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
+  const QImage image = testing::screenLikeImage(2, QSize(64, 40));
   capturer.frame = RawCaptureFrame{image};
   const mode_t previous = ::umask(0);
   const ScreenshotEntity shot = capture();
@@ -335,8 +334,7 @@ TEST_F(CaptureTest, AStoredPictureIsReadableByItsUserOnly) {
 // its own instant, handed over at once and read back from the queue.
 TEST_F(CaptureTest, ACaptureInTheRepeatedAutumnHourKeepsItsInstant) {
   testing::ScopedLocalZone berlin("Europe/Berlin");
-  QImage image(64, 40, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
+  const QImage image = testing::screenLikeImage(2, QSize(64, 40));
   const QDateTime summer(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC);  // 02:30 CEST
   for (const QDateTime& at : {summer, summer.addSecs(3600)}) {
     capturer.frame = RawCaptureFrame{image};
@@ -354,17 +352,14 @@ TEST_F(CaptureTest, ACaptureInTheRepeatedAutumnHourKeepsItsInstant) {
 
 TEST_F(CaptureTest, NoFrameAnUnreadableFrameOrAnUnwritableFolderStoreNothing) {
   capturer.frame.reset();
-  EXPECT_EQ(failure(),
-            "Screenshot capture failed. On macOS enable Screen Recording for Corvantix Tracker in System Settings → "
-            "Permissions.");
+  EXPECT_EQ(failure(), "Screenshot capture failed: the screen could not be read.");
   capturer.frame = EncodedCaptureFrame{};
-  EXPECT_TRUE(failure().startsWith("Screenshot capture failed."));
+  EXPECT_EQ(failure(), "Screenshot capture failed: the screen could not be read.");
   capturer.frame = EncodedCaptureFrame{"garbage"};
   EXPECT_EQ(failure(), "Unable to decode screenshot bytes");
 
   // A folder that cannot be written (as with a full disk): no row.
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
+  const QImage image = testing::screenLikeImage(4, QSize(64, 64));
   capturer.frame = RawCaptureFrame{image};
   const QString blocker = db.dir.filePath("not-a-folder");
   QFile(blocker).open(QIODevice::WriteOnly);
@@ -373,6 +368,37 @@ TEST_F(CaptureTest, NoFrameAnUnreadableFrameOrAnUnwritableFolderStoreNothing) {
       dao, paths, capturer, sessionStore, [this]() -> ScreenshotUploadService& { return uploads; },
       defaultUuidGenerator(), clock);
   EXPECT_THROW(runToCompletion(blocked.captureAndStore(kStart, 0, 0, std::nullopt)), AppException);
+  EXPECT_TRUE(runToCompletion(dao.getAll()).empty());
+  EXPECT_TRUE(uploads.handed.empty());
+}
+
+// A blank frame handed over for a refused read (all black from Xwayland's
+// root window) is a failure, in any colour and pixel format: no row, no
+// upload. One pixel off, in the last corner, makes it a picture; alpha does
+// not.
+TEST_F(CaptureTest, AFrameOfOneColourIsAFailedCaptureAndStoresNothing) {
+  const struct {
+    QColor colour;
+    QColor other;
+    QImage::Format format;
+  } blanks[] = {{Qt::black, Qt::gray, QImage::Format_RGB32},
+                {Qt::white, Qt::black, QImage::Format_ARGB32},
+                {QColor(30, 60, 90), QColor(30, 60, 91), QImage::Format_RGB888}};
+  for (const auto& blank : blanks) {
+    QImage image(48, 30, blank.format);
+    image.fill(blank.colour);
+    capturer.frame = RawCaptureFrame{image};
+    EXPECT_EQ(failure(),
+              "Screenshot capture failed: the frame read was one colour from edge to edge (48×30), so the screen "
+              "was not really read.")
+        << qPrintable(blank.colour.name());
+    image.setPixelColor(47, 29, blank.other);
+    EXPECT_FALSE(isSingleColour(image)) << qPrintable(blank.colour.name());
+  }
+  QImage translucent(8, 8, QImage::Format_ARGB32);
+  translucent.fill(QColor(0, 0, 0, 255));
+  translucent.setPixelColor(3, 3, QColor(0, 0, 0, 128));
+  EXPECT_TRUE(isSingleColour(translucent));
   EXPECT_TRUE(runToCompletion(dao.getAll()).empty());
   EXPECT_TRUE(uploads.handed.empty());
 }

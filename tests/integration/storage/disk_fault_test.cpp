@@ -11,6 +11,7 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "faulty_sqlite_vfs.h"
 #include "in_memory_preferences_store.h"
+#include "screen_like.h"
 #include "tracking_rig.h"
 
 #include <QCoro/QCoroTimer>
@@ -215,9 +216,7 @@ class ScreenshotDiskFaultTest : public DiskFaultTest {
   class Capturer final : public ScreenshotCapturer {
    public:
     QCoro::Task<std::optional<CaptureFrame>> captureScreen() override {
-      QImage image(64, 40, QImage::Format_RGB32);
-      image.fill(Qt::darkCyan);
-      co_return CaptureFrame{RawCaptureFrame{image}};
+      co_return CaptureFrame{RawCaptureFrame{testing::screenLikeImage(3, QSize(64, 40))}};
     }
   };
   class NoUploads final : public ScreenshotUploadService {

@@ -263,6 +263,34 @@ TEST_F(TrackingEngineTest, FailingSensorsNeverStopTheEngine) {
   EXPECT_EQ(usage[1].value("resolved_identifier").toString(), "example.org");
 }
 
+// A desktop that cannot tell the time since the last input (a Wayland
+// compositor without an idle protocol): no tick is lost over it. A second
+// with a press counted is active, the others are not, the window is still
+// recorded, and no idle prompt comes on a figure nobody knows; once the idle
+// time is told again, the prompt comes as before.
+TEST_F(TrackingEngineTest, AnUnknownIdleTimeLosesNoSecondAndCountsSecondsWithPressesAsActive) {
+  rig.desktop.answerAfter = std::chrono::milliseconds(30);
+  rig.await(rig.orchestrator.startSession("task"));
+  rig.desktop.failIdle = true;
+  int second = 0;
+  rig.run(seconds(120), [&] {
+    if (second++ % 3 == 0) rig.desktop.type();
+  });
+  rig.run(seconds(400));  // hands off
+  EXPECT_EQ(idleNotices, 0);
+  EXPECT_EQ(rig.orchestrator.currentSession()->status, SessionStatus::running);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM timeline_minutes"), 8) << "every minute is committed";
+  EXPECT_EQ(scalar("SELECT SUM(active_seconds) FROM timeline_minutes"), 40);
+
+  rig.desktop.failIdle = false;
+  rig.run(seconds(310));
+  EXPECT_EQ(idleNotices, 1) << "the idle time is known again";
+  const auto usage = rig.rows("SELECT resolved_identifier, duration_seconds FROM app_usage");
+  ASSERT_EQ(usage.size(), 1u);
+  EXPECT_EQ(usage[0].value("resolved_identifier").toString(), "code");
+  EXPECT_GE(usage[0].value("duration_seconds").toInt(), 520) << "the window was recorded throughout";
+}
+
 // The sensors answer after a queued round trip here, as the real channel
 // does, so a command can land while the per-second tick is between its
 // awaits. Whatever lands there, the tick must not count that second or

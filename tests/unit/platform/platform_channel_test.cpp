@@ -128,7 +128,33 @@ TEST_F(PlatformChannelTest, DesktopCapabilitiesAreNoneFromAHostWithoutThemAndMis
   partial.emplace("screenCapture", true);
   partial.emplace("idleTime", EncodableValue());
   host.answer("getDesktopCapabilities", EncodableValue(partial));
-  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()), (DesktopCapabilities{true, false, false, true}));
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()),
+            (DesktopCapabilities{Coverage::Whole, Coverage::Missing, Coverage::Missing, Coverage::Whole}));
+
+  // A host that says how much each source sees, and of which desktop: the
+  // coverage wins over the boolean, and a sensor it leaves out of the
+  // coverage falls back on its boolean.
+  EncodableMap wayland = partial;
+  EncodableMap coverage;
+  coverage.emplace("activeWindow", std::string("whole"));
+  coverage.emplace("inputCounting", std::string("partial"));
+  coverage.emplace("screenCapture", std::string("missing"));
+  wayland.emplace("coverage", coverage);
+  wayland.emplace("desktop", std::string("wlroots"));
+  host.answer("getDesktopCapabilities", EncodableValue(wayland));
+  EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities()),
+            (DesktopCapabilities{Coverage::Whole, Coverage::Partial, Coverage::Missing, Coverage::Missing,
+                                 DesktopKind::Wlroots}));
+  for (const auto& [said, kind] :
+       std::vector<std::pair<std::string, DesktopKind>>{{"x11", DesktopKind::X11},
+                                                        {"gnome", DesktopKind::Gnome},
+                                                        {"kde", DesktopKind::Kde},
+                                                        {"some-new-compositor", DesktopKind::OtherWayland}}) {
+    wayland["desktop"] = EncodableValue(said);
+    host.answer("getDesktopCapabilities", EncodableValue(wayland));
+    EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities())->desktop, kind) << said;
+  }
+
   partial["inputCounting"] = EncodableValue(std::string("yes"));
   host.answer("getDesktopCapabilities", EncodableValue(partial));
   EXPECT_THROW(runToCompletion(channel.getDesktopCapabilities()), PlatformException);

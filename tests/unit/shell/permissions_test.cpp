@@ -1,5 +1,6 @@
 #include "core/desktop/permission_onboarding.h"
 #include "in_memory_preferences_store.h"
+#include "presentation/activity_view.h"
 #include "presentation/permissions_view.h"
 #include "task_runner.h"
 #include "virtual_clock.h"
@@ -142,7 +143,7 @@ class PermissionsScreenTest : public ::testing::Test {
 };
 
 TEST_F(PermissionsScreenTest, OnADesktopWithoutPermissionsTheRowsSayWhatTheDisplayGives) {
-  gateway.desktop = DesktopCapabilities{true, true, false, true};
+  gateway.desktop = DesktopCapabilities{Coverage::Whole, Coverage::Whole, Coverage::Missing, Coverage::Whole};
   screen->attach(gateway);
   TaskProbe<void> refresh(screen->refreshNow());
   settle(refresh);
@@ -155,10 +156,70 @@ TEST_F(PermissionsScreenTest, OnADesktopWithoutPermissionsTheRowsSayWhatTheDispl
   EXPECT_FALSE(screen->stepsText().contains("Screen Recording"));
 }
 
+// On Wayland each row is green only where its source sees the whole
+// desktop; otherwise one sentence in the desktop's terms, never of macOS or
+// of X11 extensions.
+TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
+  struct Case {
+    Coverage coverage;
+    int rowIndex;
+    bool ok;
+    const char* says;
+  };
+  const Case cases[] = {
+      {Coverage::Whole, 0, true, "The desktop names the window in front"},
+      {Coverage::Partial, 0, false, "recorded as \u201cUnknown application\u201d"},
+      {Coverage::Missing, 0, false, "does not tell applications which window is in front"},
+      {Coverage::Whole, 1, true, "Key and button presses can be counted"},
+      {Coverage::Partial, 1, false,
+       "Counted only in X11 applications on this desktop \u2014 ask your administrator to install the input helper"},
+      {Coverage::Missing, 1, false, "Not counted on this desktop"},
+      {Coverage::Whole, 2, true, "The desktop tells the time since your last input"},
+      {Coverage::Missing, 2, false, "the idle prompt cannot come"},
+      {Coverage::Whole, 3, true, "The desktop lets the screen be captured"},
+      {Coverage::Missing, 3, false, "no screenshots are taken"},
+  };
+  screen->attach(gateway);
+  for (const Case& c : cases) {
+    DesktopCapabilities desktop{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole, DesktopKind::Gnome};
+    Coverage* sensors[] = {&desktop.activeWindow, &desktop.inputCounting, &desktop.idleTime, &desktop.screenCapture};
+    *sensors[c.rowIndex] = c.coverage;
+    gateway.desktop = desktop;
+    TaskProbe<void> refresh(screen->refreshNow());
+    settle(refresh);
+    ASSERT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots"}));
+    for (int i = 0; i < 4; ++i) {
+      const QString subtitle = row(i).value("subtitle").toString();
+      EXPECT_EQ(row(i).value("ok").toBool(), i == c.rowIndex ? c.ok : true) << c.says;
+      for (const char* foreign : {"macOS", "System Settings", "X server", "MIT-SCREEN-SAVER", "XInput", "EWMH"}) {
+        EXPECT_FALSE(subtitle.contains(QLatin1String(foreign))) << qPrintable(subtitle);
+      }
+      if (i == c.rowIndex) EXPECT_TRUE(subtitle.contains(QString::fromUtf8(c.says))) << qPrintable(subtitle);
+    }
+  }
+}
+
+// The Activity tab says as much beside its key and click totals, in the same
+// words as the Permissions row.
+TEST(CountsNoteTest, TheActivityTotalsSayWhenKeysAndClicksAreCountedOnlyInPart) {
+  const auto note = [](std::optional<Coverage> input) {
+    if (!input) return countsNoteFor(std::nullopt);
+    DesktopCapabilities desktop{Coverage::Whole, *input, Coverage::Whole, Coverage::Whole, DesktopKind::Kde};
+    return countsNoteFor(desktop);
+  };
+  EXPECT_EQ(note(std::nullopt), QString()) << "a platform of permissions says nothing here";
+  EXPECT_EQ(note(Coverage::Whole), QString());
+  EXPECT_EQ(note(Coverage::Partial),
+            "Keys and clicks are counted only in X11 applications on this desktop: presses in other applications are "
+            "not in these figures.");
+  EXPECT_EQ(note(Coverage::Missing),
+            "Keys and clicks cannot be counted on this desktop: these figures are not what you typed.");
+}
+
 // The location row shows only when the organisation requires a location,
 // red when this desktop has no location service, read at each refresh.
 TEST_F(PermissionsScreenTest, ALocationRequiredShowsWhetherTheDesktopCanGiveOne) {
-  gateway.desktop = DesktopCapabilities{true, true, true, true};
+  gateway.desktop = DesktopCapabilities{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole};
   screen->attach(gateway);
   std::optional<bool> check;
   screen->setLocationCheck([&check] { return check; });

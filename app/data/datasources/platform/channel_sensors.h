@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/desktop/permission_gateway.h"
+#include "core/time/clock.h"
 #include "core/time/scheduler.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "domain/repositories/activity_tracker_repository.h"
@@ -91,6 +92,24 @@ class ChannelPermissionGateway final : public PermissionGateway {
 
  private:
   PlatformChannel& channel_;
+};
+
+// Seconds since the last input as the host reads them from the compositor
+// (a Wayland session, where no X server knows). An unknown reading is an
+// error of the call. Readings within `reuseFor` of the last are answered
+// with it, as the X11 source does.
+class ChannelSystemIdleDataSource final : public SystemIdleDataSource {
+ public:
+  ChannelSystemIdleDataSource(PlatformChannel& channel, const Clock& clock, std::chrono::milliseconds reuseFor)
+      : channel_(channel), clock_(clock), reuseFor_(reuseFor) {}
+  QCoro::Task<double> getIdleSeconds() override;
+
+ private:
+  PlatformChannel& channel_;
+  const Clock& clock_;
+  std::chrono::milliseconds reuseFor_;
+  std::optional<std::chrono::nanoseconds> readAt_;
+  std::optional<double> last_;
 };
 
 // Time since the last input as a duration of round(seconds × 1000) ms.

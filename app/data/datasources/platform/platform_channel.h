@@ -37,13 +37,15 @@ class PlatformChannel {
   QCoro::Task<> openScreenRecordingSettings();
   QCoro::Task<> openAccessibilitySettings();
   QCoro::Task<bool> resetMacPermissions();
-  // What an X11 desktop offers tracking; none from a host without the call
+  // What the desktop offers tracking; none from a host without the call
   // (one that has permissions to ask for instead).
   QCoro::Task<std::optional<DesktopCapabilities>> getDesktopCapabilities();
 
   QCoro::Task<> setOverlayWindowLevel(bool enabled);
   QCoro::Task<> activateApp();
   QCoro::Task<double> getMonotonicSeconds();
+  // Seconds since the last input; nothing when the host cannot tell.
+  QCoro::Task<std::optional<double>> getIdleSeconds();
 
   // Routes the host's "onSleepOrLock" / "onWakeOrUnlock" calls to the two
   // callbacks (replacing earlier ones), then asks the host to start sending

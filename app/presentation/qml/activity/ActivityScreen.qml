@@ -118,6 +118,7 @@ Rectangle {
                     values: activity.cardValues
                     percent: activity.activePercent
                     screenshots: activity.screenshotCount
+                    countsNote: activity.countsNote
                 }
 
                 SegmentedControl {

@@ -8,6 +8,8 @@ Column {
     property var values: []
     property int percent: 0
     property string screenshots: "0"
+    // Where the desktop lets keys and clicks be counted only in part.
+    property string countsNote: ""
     spacing: ScreenScale.px(10)
     readonly property var cards: [
         { icon: "schedule", label: "Total tracked", tip: "Total tracked while this app is open" },
@@ -62,6 +64,27 @@ Column {
                     }
                 }
             }
+        }
+    }
+
+    Row {
+        objectName: "countsNote"
+        visible: summary.countsNote !== ""
+        width: parent.width
+        spacing: ScreenScale.px(6)
+        Icon {
+            id: noteIcon
+            name: "info"
+            size: ScreenScale.px(16)
+            color: Theme.activityOrange
+        }
+        AppText {
+            objectName: "countsNoteText"
+            width: parent.width - noteIcon.width - parent.spacing
+            text: summary.countsNote
+            size: 11
+            color: Theme.textSecondary
+            wrapMode: Text.WordWrap
         }
     }
 

@@ -1,0 +1,136 @@
+#include "linux/desktop_session.h"
+#include "linux/idle_notifications.h"
+
+#include <gtest/gtest.h>
+
+namespace corvantix::host::linux_x11 {
+namespace {
+
+// Shorthands for the table below.
+SessionFacts x11Session() {
+  SessionFacts facts;
+  facts.sessionType = QStringLiteral("x11");
+  facts.x11Display = facts.x11ActiveWindow = facts.x11Input = facts.x11IdleTime = facts.x11ScreenRead = true;
+  return facts;
+}
+
+SessionFacts waylandSession(const char* desktop) {
+  SessionFacts facts = x11Session();  // with Xwayland, whose X11 sources all answer
+  facts.sessionType = QStringLiteral("wayland");
+  facts.currentDesktop = QString::fromLatin1(desktop);
+  facts.waylandDisplay = true;
+  return facts;
+}
+
+TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSessionHasOne) {
+  struct Case {
+    const char* name;
+    SessionFacts facts;
+    SensorBackends chosen;
+  };
+  SessionFacts sway = waylandSession("sway");
+  sway.kdeIdle = sway.wlrForeignToplevel = sway.wlrScreencopy = true;
+  SessionFacts newerWlroots = sway;
+  newerWlroots.extIdleNotifier = true;
+  SessionFacts kde = waylandSession("KDE");
+  kde.extIdleNotifier = kde.kdeIdle = true;
+  SessionFacts gnome = waylandSession("ubuntu:GNOME");
+  gnome.mutterIdleMonitor = true;
+  SessionFacts gnomeWithoutXwayland = gnome;
+  gnomeWithoutXwayland.x11Display = false;
+  SessionFacts noTypeButACompositor = waylandSession("");
+  noTypeButACompositor.sessionType.clear();
+  SessionFacts nestedInX11 = x11Session();
+  nestedInX11.waylandDisplay = nestedInX11.wlrForeignToplevel = true;  // a compositor in a window
+  SessionFacts bareX = x11Session();
+  bareX.x11ActiveWindow = bareX.x11IdleTime = false;
+  SessionFacts waylandWithoutCompositor = waylandSession("GNOME");
+  waylandWithoutCompositor.waylandDisplay = false;  // an X11 program run from a terminal over ssh -X
+
+  using enum DesktopKind;
+  const Case cases[] = {
+      {"X11", x11Session(), {X11, IdleSource::X11ScreenSaver, WindowSource::X11, InputSource::X11, CaptureSource::X11}},
+      {"bare X server", bareX, {X11, IdleSource::None, WindowSource::None, InputSource::X11, CaptureSource::X11}},
+      {"no display at all", SessionFacts{}, {}},
+      {"sway 1.7",
+       sway,
+       {Wlroots, IdleSource::KdeIdle, WindowSource::WlrForeignToplevel, InputSource::XwaylandOnly,
+        CaptureSource::WlrScreencopy}},
+      {"a wlroots compositor with ext-idle-notify",
+       newerWlroots,
+       {Wlroots, IdleSource::ExtIdleNotifier, WindowSource::WlrForeignToplevel, InputSource::XwaylandOnly,
+        CaptureSource::WlrScreencopy}},
+      {"KDE Plasma",
+       kde,
+       {Kde, IdleSource::ExtIdleNotifier, WindowSource::XwaylandOnly, InputSource::XwaylandOnly, CaptureSource::None}},
+      {"GNOME",
+       gnome,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::XwaylandOnly, InputSource::XwaylandOnly,
+        CaptureSource::None}},
+      {"GNOME without Xwayland",
+       gnomeWithoutXwayland,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::None, InputSource::None, CaptureSource::None}},
+      {"no session type, a compositor answers",
+       noTypeButACompositor,
+       {OtherWayland, IdleSource::None, WindowSource::XwaylandOnly, InputSource::XwaylandOnly, CaptureSource::None}},
+      {"a compositor nested in an X11 session",
+       nestedInX11,
+       {X11, IdleSource::X11ScreenSaver, WindowSource::X11, InputSource::X11, CaptureSource::X11}},
+      {"a Wayland session whose compositor cannot be reached",
+       waylandWithoutCompositor,
+       {Gnome, IdleSource::None, WindowSource::XwaylandOnly, InputSource::XwaylandOnly, CaptureSource::None}},
+  };
+  for (const Case& c : cases) {
+    const SensorBackends chosen = chooseBackends(c.facts);
+    EXPECT_EQ(chosen, c.chosen) << c.name << ": " << qPrintable(describeBackends(chosen));
+  }
+}
+
+TEST(DesktopSessionTest, CoverageIsWholeOnlyForASourceThatSeesTheWholeDesktop) {
+  SensorBackends x11{DesktopKind::X11, IdleSource::X11ScreenSaver, WindowSource::X11, InputSource::X11,
+                     CaptureSource::X11};
+  EXPECT_EQ(x11.windowCoverage(), Coverage::Whole);
+  EXPECT_EQ(x11.inputCoverage(), Coverage::Whole);
+  SensorBackends gnome{DesktopKind::Gnome, IdleSource::MutterIdleMonitor, WindowSource::XwaylandOnly,
+                       InputSource::XwaylandOnly, CaptureSource::None};
+  EXPECT_EQ(gnome.windowCoverage(), Coverage::Partial);
+  EXPECT_EQ(gnome.inputCoverage(), Coverage::Partial);
+  EXPECT_EQ(gnome.idleCoverage(), Coverage::Whole);
+  EXPECT_EQ(gnome.captureCoverage(), Coverage::Missing);
+  EXPECT_EQ(describeBackends(gnome),
+            "wayland (gnome): windows Xwayland windows only, keys and clicks XInput 2 on Xwayland (X clients only), "
+            "idle time org.gnome.Mutter.IdleMonitor, screenshots none");
+}
+
+// Virtual time in seconds: the compositor's events arrive when the test
+// says.
+TEST(IdleNotificationsTest, IdleSecondsFollowTheIdledAndResumedEvents) {
+  IdleNotifications idle(1.0);
+  EXPECT_EQ(idle.idleSeconds(10.0), std::nullopt) << "unknown before the notification is armed";
+  idle.armed();
+  EXPECT_EQ(idle.idleSeconds(10.0), 0.0) << "no event yet: input within the timeout";
+  idle.idled(11.0);  // the last input was at 10.0
+  EXPECT_DOUBLE_EQ(*idle.idleSeconds(11.0), 1.0);
+  EXPECT_DOUBLE_EQ(*idle.idleSeconds(70.0), 60.0);
+  idle.resumed();
+  EXPECT_EQ(idle.idleSeconds(70.5), 0.0);
+
+  // A resumed with no idled before it is only input.
+  idle.resumed();
+  EXPECT_EQ(idle.idleSeconds(71.0), 0.0);
+
+  // An idled event that arrives late (the loop was busy) counts from its
+  // arrival: short by the delay, never negative, never ahead of time.
+  idle.idled(80.0);
+  EXPECT_DOUBLE_EQ(*idle.idleSeconds(80.0), 1.0);
+  EXPECT_EQ(idle.idleSeconds(78.0), 0.0) << "a reading from before the event is no idle time";
+
+  // The compositor gone: unknown again, not the last figure.
+  idle.lost();
+  EXPECT_EQ(idle.idleSeconds(90.0), std::nullopt);
+  idle.armed();
+  EXPECT_EQ(idle.idleSeconds(91.0), 0.0) << "a new notification starts from no idle stretch";
+}
+
+}  // namespace
+}  // namespace corvantix::host::linux_x11
