@@ -73,7 +73,7 @@ int printDiagnostics(int argc, char* argv[]) {
   }
   report();
   using namespace corvantix::host::linux_x11;
-  const SessionSensors sensors = SessionSensors::open(false);
+  const SessionSensors sensors = SessionSensors::open(false, false);
   const SensorBackends& found = sensors.backends();
   std::printf("Desktop session: %s\n", qPrintable(describeBackends(found)));
   if (!found.wayland() && sensors.x11() == nullptr) {

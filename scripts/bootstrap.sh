@@ -29,6 +29,9 @@ PACKAGES=(
   xvfb xauth openbox xdotool x11-utils trayer desktop-file-utils sqlite3 dbus-x11 dbus-daemon pulseaudio pulseaudio-utils
   # a headless wlroots compositor, a native terminal and input for the Wayland tests
   sway xwayland x11-xserver-utils foot wtype wayland-utils
+  # a headless KDE Plasma compositor and a native terminal for it; Qt's Wayland
+  # plugin, for the window on a session without an X display
+  kwin-wayland weston qt6-wayland
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests

@@ -9,13 +9,21 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace corvantix::testing {
 
-// screenLikeImage() as JPEG bytes.
+// screenLikeImage() with its number written on the window, as JPEG bytes.
 inline QByteArray screenLikeJpeg(int number, QSize size = QSize(1600, 900)) {
-  const QImage image = screenLikeImage(number, size);
+  QImage image = screenLikeImage(number, size);
+  QPainter painter(&image);
+  QFont font = painter.font();
+  font.setPixelSize(size.height() / 5);
+  painter.setFont(font);
+  painter.setPen(Qt::darkGray);
+  painter.drawText(image.rect(), Qt::AlignCenter, QString::number(number));
+  painter.end();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -5,6 +5,7 @@
 #include "linux/pulse_microphone.h"
 #include "main_host_window.h"
 #include "platform_tracking_plugin.h"
+#include "private_bus.h"
 #include "task_runner.h"
 
 #include <corvantix/engine/in_process_messenger.h>
@@ -26,27 +27,8 @@
 namespace corvantix {
 namespace {
 
+using testing::PrivateBus;
 using testing::pumpUntil;
-
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon",
-                  {"--session", "--nofork", "--print-address=1", "--address=unix:path=" + dir_.filePath("bus")});
-    daemon_.waitForReadyRead(5000);
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
-  [[nodiscard]] const QString& address() const { return address_; }
-
- private:
-  QTemporaryDir dir_;
-  QProcess daemon_;
-  QString address_;
-};
 
 // logind's Inhibit as far as the host uses it: each inhibitor is one end of
 // a pipe, held until every copy of that end is closed.

@@ -33,7 +33,9 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
   SessionFacts newerWlroots = sway;
   newerWlroots.extIdleNotifier = true;
   SessionFacts kde = waylandSession("KDE");
-  kde.extIdleNotifier = kde.kdeIdle = true;
+  kde.extIdleNotifier = kde.kdeIdle = kde.kwinScripting = true;
+  SessionFacts kdeRefusingScripts = kde;
+  kdeRefusingScripts.kwinScripting = false;
   SessionFacts gnome = waylandSession("ubuntu:GNOME");
   gnome.mutterIdleMonitor = true;
   SessionFacts gnomeWithoutXwayland = gnome;
@@ -62,6 +64,9 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
         CaptureSource::WlrScreencopy}},
       {"KDE Plasma",
        kde,
+       {Kde, IdleSource::ExtIdleNotifier, WindowSource::KWinScript, InputSource::XwaylandOnly, CaptureSource::None}},
+      {"KDE Plasma without its scripting",
+       kdeRefusingScripts,
        {Kde, IdleSource::ExtIdleNotifier, WindowSource::XwaylandOnly, InputSource::XwaylandOnly, CaptureSource::None}},
       {"GNOME",
        gnome,
