@@ -32,6 +32,8 @@ PACKAGES=(
   # a headless KDE Plasma compositor and a native terminal for it; Qt's Wayland
   # plugin, for the window on a session without an X display
   kwin-wayland weston qt6-wayland
+  # a headless GNOME Shell, and a stand-in logind on a private system bus for it
+  gnome-shell python3-dbusmock
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests

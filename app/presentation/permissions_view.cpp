@@ -49,7 +49,11 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
   return {sensorRow(QStringLiteral("Window titles"), desktop.activeWindow,
                     QStringLiteral("The desktop names the window in front"),
                     QStringLiteral("This desktop names only its X11 applications' windows: time in the others is "
-                                   "recorded as \u201cUnknown application\u201d."),
+                                   "recorded as \u201cUnknown application\u201d.") +
+                        (desktop.desktop == DesktopKind::Gnome
+                             ? QStringLiteral(" Turn on the Corvantix Tracker extension in GNOME's Extensions "
+                                              "app, then start Corvantix Tracker again.")
+                             : QString()),
                     QStringLiteral("This desktop does not tell applications which window is in front, so apps and "
                                    "websites cannot be recorded.")),
           sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,

@@ -38,6 +38,8 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
   kdeRefusingScripts.kwinScripting = false;
   SessionFacts gnome = waylandSession("ubuntu:GNOME");
   gnome.mutterIdleMonitor = true;
+  SessionFacts gnomeWithExtension = gnome;
+  gnomeWithExtension.gnomeShellExtension = true;
   SessionFacts gnomeWithoutXwayland = gnome;
   gnomeWithoutXwayland.x11Display = false;
   SessionFacts noTypeButACompositor = waylandSession("");
@@ -71,6 +73,10 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
       {"GNOME",
        gnome,
        {Gnome, IdleSource::MutterIdleMonitor, WindowSource::XwaylandOnly, InputSource::XwaylandOnly,
+        CaptureSource::None}},
+      {"GNOME with the extension",
+       gnomeWithExtension,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::GnomeShellExtension, InputSource::XwaylandOnly,
         CaptureSource::None}},
       {"GNOME without Xwayland",
        gnomeWithoutXwayland,

@@ -168,7 +168,9 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
   };
   const Case cases[] = {
       {Coverage::Whole, 0, true, "The desktop names the window in front"},
-      {Coverage::Partial, 0, false, "recorded as \u201cUnknown application\u201d"},
+      {Coverage::Partial, 0, false,
+       "recorded as \u201cUnknown application\u201d. Turn on the Corvantix Tracker extension in GNOME's "
+       "Extensions app, then start Corvantix Tracker again."},
       {Coverage::Missing, 0, false, "does not tell applications which window is in front"},
       {Coverage::Whole, 1, true, "Key and button presses can be counted"},
       {Coverage::Partial, 1, false,
