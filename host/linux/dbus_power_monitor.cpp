@@ -28,10 +28,12 @@ bool DbusPowerMonitor::start() {
   }
   QDBusConnection session = QDBusConnection::sessionBus();
   if (session.isConnected()) {
-    any |=
-        session.connect(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), this,
-                        SLOT(screenSaverActiveChanged(bool)));
+    // KDE and most desktops say it on the freedesktop name, GNOME on its own.
+    for (const QString& name :
+         {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")}) {
+      any |= session.connect(name, QLatin1Char('/') + QString(name).replace(QLatin1Char('.'), QLatin1Char('/')), name,
+                             QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActiveChanged(bool)));
+    }
   }
   return any;
 }

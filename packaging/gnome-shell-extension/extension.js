@@ -1,7 +1,9 @@
-// Answers Corvantix Tracker's question "which window is in front?" on the
-// session bus, with the focused window's application id, title and process
-// id. Only the tracker's own executable is answered: the Shell keeps this
-// from other applications on purpose, and so does this extension. The
+// Answers Corvantix Tracker on the session bus: which window is in front
+// (the focused window's application id, title and process id), and a
+// screenshot of the whole screen (PNG bytes, from the Shell's own
+// screenshot). Only the tracker's own executable is answered: the Shell
+// keeps both from other applications on purpose, and so does this
+// extension. The
 // executables allowed are listed, one path per line, in the file
 // "allowed-executables" beside this one, written when the tracker is
 // installed.
@@ -17,6 +19,9 @@ const INTERFACE = `<node>
       <arg type="s" direction="out" name="app_id"/>
       <arg type="s" direction="out" name="title"/>
       <arg type="u" direction="out" name="pid"/>
+    </method>
+    <method name="Screenshot">
+      <arg type="ay" direction="out" name="png"/>
     </method>
   </interface>
 </node>`;
@@ -36,7 +41,9 @@ class ShellWindow {
         this._allowed = allowed;
     }
 
-    FocusedWindowAsync(parameters, invocation) {
+    // Runs `answer` when the caller is an allowed executable; refuses it
+    // otherwise.
+    _answerAllowed(invocation, answer) {
         const sender = invocation.get_sender();
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
             'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]), new GLib.VariantType('(u)'),
@@ -50,11 +57,33 @@ class ShellWindow {
                 }
                 if (!this._allowed.includes(executable)) {
                     invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
-                        'Only Corvantix Tracker is told which window is in front');
+                        'Only Corvantix Tracker is answered');
                     return;
                 }
-                invocation.return_value(new GLib.Variant('(ssu)', focusedWindow()));
+                answer();
             });
+    }
+
+    FocusedWindowAsync(parameters, invocation) {
+        this._answerAllowed(invocation, () => {
+            invocation.return_value(new GLib.Variant('(ssu)', focusedWindow()));
+        });
+    }
+
+    ScreenshotAsync(parameters, invocation) {
+        this._answerAllowed(invocation, () => {
+            const stream = Gio.MemoryOutputStream.new_resizable();
+            new Shell.Screenshot().screenshot(false, stream, (shooter, result) => {
+                try {
+                    shooter.screenshot_finish(result);
+                    stream.close(null);
+                    const png = GLib.Variant.new_from_bytes(new GLib.VariantType('ay'), stream.steal_as_bytes(), true);
+                    invocation.return_value(GLib.Variant.new_tuple([png]));
+                } catch (e) {
+                    invocation.return_dbus_error('org.freedesktop.DBus.Error.Failed', `No screenshot: ${e.message}`);
+                }
+            });
+        });
     }
 }
 

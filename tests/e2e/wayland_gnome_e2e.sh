@@ -5,12 +5,13 @@
 # Mutter's idle monitor. A native terminal takes the front, a user types
 # (through Mutter's remote desktop), then leaves the machine alone: the
 # stand-in receives the terminal's name, the active seconds are the typing,
-# the idle prompt comes, and no screenshot is taken (the screenshot portal is
-# not used yet): a failed capture, never a black picture.
-# Usage: tests/e2e/wayland_gnome_e2e.sh <app> <stand-in>
+# the idle prompt comes, and the screenshot (the Shell's own, through the
+# extension) shows the terminal.
+# Usage: tests/e2e/wayland_gnome_e2e.sh <app> <stand-in> <pixel_at>
 set -euo pipefail
 app=$1
 standin=$2
+pixel_at=$3
 
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
@@ -30,7 +31,7 @@ grep -q AccessDenied "$home/gdbus.txt" || fail "the Shell extension is not runni
 
 "$app" --diagnostics >"$home/diagnostics.txt" 2>&1 || fail "--diagnostics failed: $(cat "$home/diagnostics.txt")"
 grep '^Desktop' "$home/diagnostics.txt"
-grep -q 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots no' \
+grep -q 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes' \
   "$home/diagnostics.txt" || fail "the desktop's sources are not reported as they are"
 
 start_remote_keys
@@ -42,8 +43,11 @@ click_at 280 335
 wait_for 45 standin_log 'POST /testing/api/application/attendance/clock-in -> 200' || fail "the clock-in never reached the stand-in"
 clocked_in=$SECONDS
 
-# A native terminal opens and takes the front; the user works on.
-foot --title 'Corvantix test terminal' bash --norc --noprofile >"$home/terminal.log" 2>&1 &
+# A native terminal opens over the whole screen (dodger blue, looked for in
+# the screenshot) and takes the front; the user works on.
+mkdir -p "$XDG_CONFIG_HOME/foot"
+printf '[colors]\nbackground=1e90ff\nforeground=ffffff\n' >"$XDG_CONFIG_HOME/foot/foot.ini"
+foot --fullscreen --title 'Corvantix test terminal' bash --norc --noprofile >"$home/terminal.log" 2>&1 &
 terminal_pid=$!
 sleep 25
 kill "$remote_keys_pid"
@@ -74,7 +78,12 @@ sqlite3 -separator ' | ' "$home/standin.db" \
 terminal_seconds=$(sqlite3 "$home/standin.db" \
   "SELECT COALESCE(SUM(focus_seconds), 0) FROM app_usage WHERE identifier = 'foot'")
 ((terminal_seconds >= 15)) || fail "the terminal in front was recorded for $terminal_seconds s"
-shots=$(sqlite3 "$home/standin.db" 'SELECT COUNT(*) FROM screenshots')
-((shots == 0)) || fail "$shots screenshots uploaded from a desktop that gives none here"
-logged 'Screenshot capture failed: the screen could not be read' || fail "the failed capture is not logged"
+# The screenshot taken after the terminal opened shows it: its background at
+# the screen's right edge, where no text reaches.
+shot=$(sqlite3 "$home/standin.db" 'SELECT file FROM screenshots ORDER BY captured_at DESC LIMIT 1')
+[ -n "$shot" ] && [ -f "$shot" ] || fail "no screenshot reached the stand-in"
+read -r red green blue <<<"$("$pixel_at" "$shot" 1900 1060)"
+echo "the screenshot's pixel at (1900, 1060): $red $green $blue"
+close() { (($1 - $2 <= 16 && $2 - $1 <= 16)); }
+close "$red" 30 && close "$green" 144 && close "$blue" 255 || fail "the screenshot does not show the terminal's background"
 echo "PASS"

@@ -77,6 +77,7 @@ TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistrati
   ASSERT_TRUE(fake.isConnected());
   ASSERT_TRUE(fake.registerService("org.freedesktop.login1"));
   ASSERT_TRUE(fake.registerService("org.freedesktop.ScreenSaver"));
+  ASSERT_TRUE(fake.registerService("org.gnome.ScreenSaver"));
   FakeLogindManager logind;
   ASSERT_TRUE(fake.registerObject("/org/freedesktop/login1", &logind, QDBusConnection::ExportAllSlots));
   // An impostor without the name is not listened to.
@@ -124,10 +125,17 @@ TEST(HostPowerNoticesTest, LogindAndScreenSaverSignalsReachTheAppAfterRegistrati
   EXPECT_TRUE(logind.lastHeld()) << "a new delay after wake";
   emitSignal(fake, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", true);
   pumpUntil([&] { return sleeps == 2; });
+  // GNOME's screen shield says the same on its own name.
+  emitSignal(fake, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", false);
+  pumpUntil([&] { return wakes == 2; });
+  EXPECT_EQ(wakes, 2) << "GNOME's screen shield lifted";
+  emitSignal(fake, "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", true);
+  pumpUntil([&] { return sleeps == 3; });
+  EXPECT_EQ(sleeps, 3) << "GNOME's screen shield up";
   prepareForSleep(impostor, true);
   pumpUntil([] { return false; }, 300);
-  EXPECT_EQ(sleeps, 2) << "a sender without the logind name is ignored";
-  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(sleeps, 3) << "a sender without the logind name is ignored";
+  EXPECT_EQ(wakes, 2);
   // The app answers a screen lock the same way; the delay stays for a sleep.
   channel.releaseSleepDelay();
   pumpUntil([] { return false; }, 200);

@@ -77,7 +77,7 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
       {"GNOME with the extension",
        gnomeWithExtension,
        {Gnome, IdleSource::MutterIdleMonitor, WindowSource::GnomeShellExtension, InputSource::XwaylandOnly,
-        CaptureSource::None}},
+        CaptureSource::GnomeShellExtension}},
       {"GNOME without Xwayland",
        gnomeWithoutXwayland,
        {Gnome, IdleSource::MutterIdleMonitor, WindowSource::None, InputSource::None, CaptureSource::None}},
