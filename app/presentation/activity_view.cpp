@@ -137,15 +137,16 @@ void ActivityScreenController::componentComplete() {
   connect(scope_->apps(), &StateMachineBase::stateChanged, this, &ActivityScreenController::onApps);
   onActivity();
   reload();
-  runDetached(readCountsNote(), lcPlatform(), QStringLiteral("desktop capabilities for the activity tab"));
 }
 
-// The desktop's sources are chosen once at start: read once.
+// Read each time the tab shows: one question to the host.
 QCoro::Task<> ActivityScreenController::readCountsNote() {
   const std::weak_ptr<bool> alive = alive_;
   const std::optional<DesktopCapabilities> desktop = co_await scope_->permissions().desktopCapabilities();
   if (alive.expired()) co_return;
-  countsNote_ = countsNoteFor(desktop);
+  const QString note = countsNoteFor(desktop);
+  if (note == countsNote_) co_return;
+  countsNote_ = note;
   emit countsNoteChanged();
 }
 
@@ -285,6 +286,9 @@ void ActivityScreenController::setShown(bool shown) {
   const bool flush = gate_.setShown(shown);
   emit shownChanged();
   if (flush) emit summaryChanged();
+  if (shown && scope_ != nullptr) {
+    runDetached(readCountsNote(), lcPlatform(), QStringLiteral("desktop capabilities for the activity tab"));
+  }
 }
 
 void ActivityScreenController::onAttendance() {

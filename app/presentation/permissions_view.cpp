@@ -46,16 +46,21 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
                             const QString& missing) {
     return row(title, coverage == Coverage::Whole, whole, coverage == Coverage::Partial ? partial : missing);
   };
+  // On GNOME the program's Shell extension gives both the window in front
+  // and screenshots.
+  const QString extension = desktop.desktop == DesktopKind::Gnome
+                                ? QStringLiteral(
+                                      " Turn on the Corvantix Tracker extension in GNOME's Extensions app, "
+                                      "then start Corvantix Tracker again.")
+                                : QString();
   return {sensorRow(QStringLiteral("Window titles"), desktop.activeWindow,
                     QStringLiteral("The desktop names the window in front"),
                     QStringLiteral("This desktop names only its X11 applications' windows: time in the others is "
                                    "recorded as \u201cUnknown application\u201d.") +
-                        (desktop.desktop == DesktopKind::Gnome
-                             ? QStringLiteral(" Turn on the Corvantix Tracker extension in GNOME's Extensions "
-                                              "app, then start Corvantix Tracker again.")
-                             : QString()),
+                        extension,
                     QStringLiteral("This desktop does not tell applications which window is in front, so apps and "
-                                   "websites cannot be recorded.")),
+                                   "websites cannot be recorded.") +
+                        extension),
           sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,
                     QStringLiteral("Key and button presses can be counted"),
                     QStringLiteral("Counted only in X11 applications on this desktop \u2014 ask your administrator to "
@@ -70,7 +75,8 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
           sensorRow(QStringLiteral("Screenshots"), desktop.screenCapture,
                     QStringLiteral("The desktop lets the screen be captured"), QString(),
                     QStringLiteral("This desktop lets no application capture the screen without asking, so no "
-                                   "screenshots are taken."))};
+                                   "screenshots are taken.") +
+                        extension)};
 }
 
 // What the platform gives tracking.

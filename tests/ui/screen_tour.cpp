@@ -268,7 +268,7 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              },
              10000),
          "the organisation requires a location");
-  ui.click("refreshPermissions");
+  ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor(
              [&] {
                return rowsOk() == QList<bool>{true, true, true, true, false};
@@ -278,8 +278,15 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   shoot(app, "permissions_no_location");
   standin.control({{"location_required", false}});
   app.scope->attendance()->refresh();
+  expect(UiDriver::waitFor(
+             [&] {
+               const auto& model = app.scope->attendance()->state().model;
+               return model && model->user && model->user->isLocationRequired != true;
+             },
+             10000),
+         "the organisation no longer requires a location");
   AppRig::host().answer("getDesktopCapabilities", capabilities(false, false));
-  ui.click("refreshPermissions");
+  ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor(
              [&] {
                return rowsOk() == QList<bool>{false, true, false, true};
@@ -299,7 +306,7 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   gnome.emplace("coverage", coverage);
   gnome.emplace("desktop", std::string("gnome"));
   AppRig::host().answer("getDesktopCapabilities", EncodableValue(gnome));
-  ui.click("refreshPermissions");
+  ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor(
              [&] {
                return rowsOk() == QList<bool>{false, false, true, false};
@@ -307,10 +314,15 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              10000),
          "the rows of a GNOME session");
   shoot(app, "permissions_wayland");
+  // The Activity tab says the same beside its key and click totals.
+  ui.click("navActivity");
+  expect(UiDriver::waitFor([&] { return ui.shown("countsNote"); }, 10000), "the note beside the counts");
+  shoot(app, "activity_counts_partly");
+  ui.click("navPermissions");
   AppRig::host().forget("getDesktopCapabilities");
   AppRig::host().answer("isAccessibilityGranted", EncodableValue(false));
   AppRig::host().answer("isScreenRecordingGranted", EncodableValue(true));
-  ui.click("refreshPermissions");
+  ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor([&] { return rowsOk() == QList<bool>{false, true}; }, 10000), "the macOS rows");
   shoot(app, "permissions_macos");
   AppRig::host().forget("isAccessibilityGranted");
