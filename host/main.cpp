@@ -95,9 +95,10 @@ int printDiagnostics(int argc, char* argv[]) {
 // the environment (QT_QPA_PLATFORM) still wins.
 void choosePlatform() {
   if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
-  const bool wayland = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-                       !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-  if (!wayland) return;
+  using namespace corvantix::host::linux_x11;
+  SessionFacts facts = sessionFromEnvironment();
+  facts.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (!isWaylandSession(facts)) return;
   qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb");
 }
 

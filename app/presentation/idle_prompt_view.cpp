@@ -28,9 +28,9 @@ QString activityDurationText(std::chrono::seconds duration) {
 
 IdlePromptController::IdlePromptController(QObject* parent) : QObject(parent) {}
 
-IdlePromptController::~IdlePromptController() {
-  if (filtered_) filtered_->removeEventFilter(this);
-}
+// No removal of the event filter: Qt forgets a filter that is deleted, and
+// at exit the window may already be gone.
+IdlePromptController::~IdlePromptController() = default;
 
 void IdlePromptController::componentComplete() {
   scope_ = AppScope::of(this);
@@ -40,8 +40,7 @@ void IdlePromptController::componentComplete() {
   const TimerState& s = timer_->state();
   asked_ = s.showIdleDialog || s.showIdleAwayDialog;
   connect(timer_, &StateMachineBase::stateChanged, this, &IdlePromptController::onState);
-  filtered_ = &scope_->window();
-  filtered_->installEventFilter(this);
+  scope_->window().installEventFilter(this);
   emit viewChanged();
 }
 

@@ -3,7 +3,6 @@
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 
@@ -75,9 +74,7 @@ class IdlePromptController : public QObject, public QQmlParserStatus {
   void onState();
 
   AppScope* scope_ = nullptr;
-  // The window whose input answers the prompt; at exit it may go before
-  // this view does.
-  QPointer<QObject> filtered_;
+
   TimerBloc* timer_ = nullptr;
   int secondsAtOpening_ = 0;
   qint64 systemIdleSeconds_ = 0;

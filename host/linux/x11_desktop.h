@@ -44,7 +44,6 @@ class X11Desktop {
 
  private:
   explicit X11Desktop(std::unique_ptr<X11Connection> connection) : x_(std::move(connection)) {}
-  QString processNameOf(std::uint32_t pid) const;
   std::optional<ForegroundWindow> readForegroundWindow();
   // Drains the events queued on the connection without waiting; true when
   // one of them may change what foregroundWindow() reads.

@@ -51,7 +51,8 @@ class ShellWindow {
                 let executable = '';
                 try {
                     const [pid] = connection.call_finish(result).deepUnpack();
-                    executable = GLib.file_read_link(`/proc/${pid}/exe`);
+                    // A running program whose file an upgrade replaced.
+                    executable = GLib.file_read_link(`/proc/${pid}/exe`).replace(/ \(deleted\)$/, '');
                 } catch (e) {
                     executable = '';
                 }

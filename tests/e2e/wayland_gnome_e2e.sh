@@ -17,7 +17,7 @@ pixel_at=$3
 source "$(dirname "$0")/lib/drive.sh"
 # shellcheck source=tests/e2e/lib/gnome_session.sh
 source "$(dirname "$0")/lib/gnome_session.sh"
-trap '[ -n "${remote_keys_pid:-}" ] && kill "$remote_keys_pid" 2>/dev/null; stop_gnome; cleanup' EXIT
+trap '[ -n "${remote_keys_pid:-}" ] && kill "$remote_keys_pid" 2>/dev/null; cleanup; stop_gnome' EXIT
 
 start_gnome
 export DISPLAY=$gnome_display XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME

@@ -20,7 +20,7 @@ poke=$3
 source "$(dirname "$0")/lib/drive.sh"
 # shellcheck source=tests/e2e/lib/kwin_session.sh
 source "$(dirname "$0")/lib/kwin_session.sh"
-trap '[ -n "${poke_pid:-}" ] && kill "$poke_pid" 2>/dev/null; stop_kwin; cleanup' EXIT
+trap '[ -n "${poke_pid:-}" ] && kill "$poke_pid" 2>/dev/null; cleanup; stop_kwin' EXIT
 
 start_kwin
 # A user at the machine from the start.

@@ -17,7 +17,7 @@ pixel_at=$3
 source "$(dirname "$0")/lib/drive.sh"
 # shellcheck source=tests/e2e/lib/sway_session.sh
 source "$(dirname "$0")/lib/sway_session.sh"
-trap 'stop_sway; cleanup' EXIT
+trap 'cleanup; stop_sway' EXIT
 
 # The terminal's background, dodger blue, looked for in the screenshot.
 start_sway 1e90ff

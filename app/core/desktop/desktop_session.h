@@ -9,7 +9,7 @@ namespace corvantix {
 // (started outside a login session), a compositor in the environment makes
 // it one.
 [[nodiscard]] inline bool isWaylandSession() {
-  const QString type = qEnvironmentVariable("XDG_SESSION_TYPE");
+  const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").toLower();
   if (type == QLatin1String("wayland")) return true;
   if (type == QLatin1String("x11")) return false;
   return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

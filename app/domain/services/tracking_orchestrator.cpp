@@ -232,7 +232,8 @@ QCoro::Task<bool> TrackingOrchestrator::isApproachingIdle() {
   const bool inMeeting = co_await deps_.timeline.isInMeeting();
   if (inMeeting) co_return false;
   const std::optional<std::chrono::milliseconds> idle = co_await getSystemIdleDuration();
-  co_return idle&&* idle >= IdlePromptConfig::approachingIdleThreshold() && *idle < IdlePromptConfig::idleThreshold();
+  co_return idle.has_value() && *idle >= IdlePromptConfig::approachingIdleThreshold() &&
+      *idle < IdlePromptConfig::idleThreshold();
 }
 
 QCoro::Task<> TrackingOrchestrator::logApproachingIdleIfNeeded() {

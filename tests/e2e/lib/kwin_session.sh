@@ -46,7 +46,10 @@ kwin_script() {
   name=test-$RANDOM
   id=$(dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
     string:"$1" string:"$name" | awk '/int32/ {print $2}')
-  dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
+  [[ "$id" =~ ^[0-9]+$ ]] || fail "KWin did not load the test's script $1 (answer: ${id:-none})"
+  # KWin 5.27 exports a loaded script as /<id>.
+  dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null ||
+    fail "KWin did not run the test's script $1"
 }
 stop_kwin() {
   [ -n "${kwin_pid:-}" ] && kill "$kwin_pid" 2>/dev/null

@@ -17,7 +17,12 @@ for tool in sway Xwayland wtype foot xhost swaymsg; do
     exit 77
   fi
 done
-id "$sway_user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$sway_user"
+# A user of the test's own, removed with its home at the end.
+created_sway_user=""
+if ! id "$sway_user" >/dev/null 2>&1; then
+  useradd --system --create-home --shell /usr/sbin/nologin "$sway_user"
+  created_sway_user=1
+fi
 sway_home=$(getent passwd "$sway_user" | cut -d: -f6)
 
 # The runtime folder must be the user's and private, as logind makes it.
@@ -61,7 +66,13 @@ stop_sway() {
   [ -n "${sway_pid:-}" ] && kill "$sway_pid" 2>/dev/null
   wait "${sway_pid:-}" 2>/dev/null || true
   sway_pid=""
+  # Its Xwayland and the terminal go with it.
+  pkill -u "$sway_user" 2>/dev/null || true
   rm -rf "$sway_run"
+  if [ -n "$created_sway_user" ]; then
+    wait_for 5 bash -c "! pgrep -u $sway_user >/dev/null" || true
+    userdel --remove "$sway_user" 2>/dev/null || true
+  fi
 }
 
 # The focused window's app id (native) or class (X11), from sway's tree.

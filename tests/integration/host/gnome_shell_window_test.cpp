@@ -91,6 +91,9 @@ TEST(GnomeShellWindowTest, EachReadAsksAgainAndAnswersWithTheLastAnswer) {
   PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  // The process's session bus is this one only if nothing used another
+  // before (each test runs in a process of its own).
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
   FakeShell shell(bus.address());
   shell.window.set("org.gnome.TextEditor", "notes.txt", 0);
 
@@ -117,6 +120,9 @@ TEST(GnomeShellWindowTest, AnExtensionThatRefusesOrIsAbsentIsAFailedStart) {
   PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  // The process's session bus is this one only if nothing used another
+  // before (each test runs in a process of its own).
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
   {
     GnomeShellWindow reader;
     EXPECT_FALSE(reader.start()) << "no Shell on the bus";

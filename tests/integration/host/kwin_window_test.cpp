@@ -112,6 +112,9 @@ TEST(KWinWindowTest, TheScriptReportsTheActiveWindowAndOnlyKWinIsHeard) {
   PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  // The process's session bus is this one only if nothing used another
+  // before (each test runs in a process of its own).
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
   FakeKWin kwin(bus.address());
 
   KWinWindowWatcher watcher;
@@ -159,6 +162,9 @@ TEST(KWinWindowTest, AScriptKWinRefusesIsAFailedStart) {
   PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+  // The process's session bus is this one only if nothing used another
+  // before (each test runs in a process of its own).
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
   FakeKWin kwin(bus.address());
   kwin.scripting_.refuse = true;
   KWinWindowWatcher watcher;
