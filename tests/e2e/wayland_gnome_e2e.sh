@@ -15,6 +15,8 @@ pixel_at=$3
 
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
+# shellcheck source=tests/e2e/lib/wayland_journey.sh
+source "$(dirname "$0")/lib/wayland_journey.sh"
 # shellcheck source=tests/e2e/lib/gnome_session.sh
 source "$(dirname "$0")/lib/gnome_session.sh"
 trap '[ -n "${remote_keys_pid:-}" ] && kill "$remote_keys_pid" 2>/dev/null; cleanup; stop_gnome' EXIT
@@ -29,10 +31,7 @@ if gdbus call --session --dest org.gnome.Shell --object-path /com/corvantix/Trac
 fi
 grep -q AccessDenied "$home/gdbus.txt" || fail "the Shell extension is not running: $(cat "$home/gdbus.txt")"
 
-"$app" --diagnostics >"$home/diagnostics.txt" 2>&1 || fail "--diagnostics failed: $(cat "$home/diagnostics.txt")"
-grep '^Desktop' "$home/diagnostics.txt"
-grep -q 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes' \
-  "$home/diagnostics.txt" || fail "the desktop's sources are not reported as they are"
+check_diagnostics 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes'
 
 start_remote_keys
 start_program
@@ -60,30 +59,9 @@ echo "active for $worked_for s after the clock-in"
 wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt: the idle time is not heard"
 echo "the idle prompt came $((SECONDS - active_ended)) s after the last key"
 sleep 3
-program=$app_pid
-quit_and_stop_standin
-status=0
-wait "$program" || status=$?
+quit_cleanly
 kill "$terminal_pid" 2>/dev/null || true
-((status == 0)) || fail "the program ended with status $status when asked to quit"
-grep -q 'idle time is unknown' "$home/app.log" && fail "the idle time was unknown on a desktop that tells it"
-
-user_db=$(find "$XDG_DATA_HOME" -name 'tracker_*.db' | head -n1)
-active=$(sqlite3 "$user_db" 'SELECT COALESCE(SUM(active_seconds), 0) FROM timeline_minutes')
-echo "recorded: $active active seconds (timeline) for $worked_for s active"
-((active >= worked_for - 3 && active <= worked_for + 3)) || fail "$active active seconds for $worked_for s of activity"
-echo "applications recorded:"
-sqlite3 -separator ' | ' "$home/standin.db" \
-  'SELECT identifier, title, SUM(focus_seconds) FROM app_usage GROUP BY identifier, title' | sed 's/^/  /'
-terminal_seconds=$(sqlite3 "$home/standin.db" \
-  "SELECT COALESCE(SUM(focus_seconds), 0) FROM app_usage WHERE identifier = 'foot'")
-((terminal_seconds >= 15)) || fail "the terminal in front was recorded for $terminal_seconds s"
-# The screenshot taken after the terminal opened shows it: its background at
-# the screen's right edge, where no text reaches.
-shot=$(sqlite3 "$home/standin.db" 'SELECT file FROM screenshots ORDER BY captured_at DESC LIMIT 1')
-[ -n "$shot" ] && [ -f "$shot" ] || fail "no screenshot reached the stand-in"
-read -r red green blue <<<"$("$pixel_at" "$shot" 1900 1060)"
-echo "the screenshot's pixel at (1900, 1060): $red $green $blue"
-close() { (($1 - $2 <= 16 && $2 - $1 <= 16)); }
-close "$red" 30 && close "$green" 144 && close "$blue" 255 || fail "the screenshot does not show the terminal's background"
+check_active_seconds "$worked_for"
+check_application "identifier = 'foot'" 15
+check_screenshot_shows "$pixel_at" 30 144 255
 echo "PASS"

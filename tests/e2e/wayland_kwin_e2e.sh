@@ -18,6 +18,8 @@ poke=$3
 
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
+# shellcheck source=tests/e2e/lib/wayland_journey.sh
+source "$(dirname "$0")/lib/wayland_journey.sh"
 # shellcheck source=tests/e2e/lib/kwin_session.sh
 source "$(dirname "$0")/lib/kwin_session.sh"
 trap '[ -n "${poke_pid:-}" ] && kill "$poke_pid" 2>/dev/null; cleanup; stop_kwin' EXIT
@@ -28,10 +30,7 @@ start_kwin
 poke_pid=$!
 export DISPLAY=$kwin_display XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
 
-"$app" --diagnostics >"$home/diagnostics.txt" 2>&1 || fail "--diagnostics failed: $(cat "$home/diagnostics.txt")"
-grep '^Desktop' "$home/diagnostics.txt"
-grep -q 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots no' \
-  "$home/diagnostics.txt" || fail "the desktop's sources are not reported as they are"
+check_diagnostics 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots no'
 
 start_program
 wait_for 10 logged 'the window script runs in KWin' || fail "the window script was not loaded into KWin"
@@ -65,24 +64,10 @@ echo "active for $worked_for s after the clock-in"
 wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt: the idle time is not heard"
 echo "the idle prompt came $((SECONDS - active_ended)) s after the last activity"
 sleep 3
-program=$app_pid
-quit_and_stop_standin
-status=0
-wait "$program" || status=$?
+quit_cleanly
 kill "$terminal_pid" 2>/dev/null || true
-((status == 0)) || fail "the program ended with status $status when asked to quit"
-grep -q 'idle time is unknown' "$home/app.log" && fail "the idle time was unknown on a compositor that tells it"
-user_db=$(find "$XDG_DATA_HOME" -name 'tracker_*.db' | head -n1)
-active=$(sqlite3 "$user_db" 'SELECT COALESCE(SUM(active_seconds), 0) FROM timeline_minutes')
-echo "recorded: $active active seconds (timeline) for $worked_for s active"
-((active >= worked_for - 3 && active <= worked_for + 3)) || fail "$active active seconds for $worked_for s of activity"
-
-echo "applications recorded:"
-sqlite3 -separator ' | ' "$home/standin.db" \
-  'SELECT identifier, title, SUM(focus_seconds) FROM app_usage GROUP BY identifier, title' | sed 's/^/  /'
-terminal_seconds=$(sqlite3 "$home/standin.db" \
-  "SELECT COALESCE(SUM(focus_seconds), 0) FROM app_usage WHERE identifier LIKE '%weston%'")
-((terminal_seconds >= 10)) || fail "the terminal in front was recorded for $terminal_seconds s"
+check_active_seconds "$worked_for"
+check_application "identifier LIKE '%weston%'" 10
 shots=$(sqlite3 "$home/standin.db" 'SELECT COUNT(*) FROM screenshots')
 ((shots == 0)) || fail "$shots screenshots uploaded from a desktop that gives none"
 logged 'Screenshot capture failed: the screen could not be read' || fail "the failed capture is not logged"

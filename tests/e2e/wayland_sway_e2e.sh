@@ -15,6 +15,8 @@ pixel_at=$3
 
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
+# shellcheck source=tests/e2e/lib/wayland_journey.sh
+source "$(dirname "$0")/lib/wayland_journey.sh"
 # shellcheck source=tests/e2e/lib/sway_session.sh
 source "$(dirname "$0")/lib/sway_session.sh"
 trap 'cleanup; stop_sway' EXIT
@@ -27,10 +29,7 @@ sway_exec "foot --title 'Corvantix test terminal' bash --norc --noprofile"
 wait_for 15 foot_focused || fail "the native terminal did not open"
 
 # What the Permissions tab shows, as the support report prints it.
-"$app" --diagnostics >"$home/diagnostics.txt" 2>&1 || fail "--diagnostics failed: $(cat "$home/diagnostics.txt")"
-grep '^Desktop' "$home/diagnostics.txt"
-grep -q 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes' \
-  "$home/diagnostics.txt" || fail "the desktop's sources are not reported as they are"
+check_diagnostics 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes'
 
 start_program
 wait_for 10 logged 'desktop session wayland (wlroots): windows zwlr_foreign_toplevel_manager_v1' ||
@@ -42,16 +41,7 @@ grep 'desktop session' "$home/app.log" | head -n1
 # compositor's virtual keyboard.
 wait_for 10 size_is 600 560 || fail "the sign-in window is $(geometry), not 600 560"
 sleep 1
-for _ in 1 2 3 4; do
-  click_at 300 110
-  sleep 0.15
-done
-xdotool mousemove --window "$window" 300 110 mousedown 1
-sleep 1
-xdotool mouseup 1
-sleep 0.5
-click_at 260 175
-sleep 0.5
+choose_server 175
 click_at 300 304
 wtype_keys 'demo@corvantix.test' -k Tab 'Demo-Pass1!' -k Tab -k Tab 'DEMO' -k Return
 wait_for 20 standin_log 'auth/login -> 200' || fail "no sign-in"
@@ -85,37 +75,17 @@ sleep 10
 away_for=$((SECONDS - away_at))
 
 # Quitting in idle mode, with the prompt's window open, ends cleanly.
-program=$app_pid
-quit_and_stop_standin
-status=0
-wait "$program" || status=$?
-((status == 0)) || fail "the program ended with status $status when asked to quit"
-grep -q 'idle time is unknown' "$home/app.log" && fail "the idle time was unknown on a compositor that tells it"
-
-user_db=$(find "$XDG_DATA_HOME" -name 'tracker_*.db' | head -n1)
-active=$(sqlite3 "$user_db" 'SELECT COALESCE(SUM(active_seconds), 0) FROM timeline_minutes')
-read -r tracked idle keyboard <<<"$(sqlite3 -separator ' ' "$home/standin.db" \
-  'SELECT COALESCE(SUM(tracked), 0), COALESCE(SUM(idle), 0), COALESCE(SUM(keyboard), 0) FROM batches')"
-echo "typed $typed_for s, about $away_for s in idle mode; recorded: $active active seconds (timeline)," \
-  "the stand-in holds $tracked s tracked, $idle idle, $keyboard keys"
-((active >= typed_for - 3 && active <= typed_for + 3)) || fail "$active active seconds for $typed_for s of typing"
+quit_cleanly
+check_active_seconds "$typed_for"
+read -r idle keyboard <<<"$(sqlite3 -separator ' ' "$home/standin.db" \
+  'SELECT COALESCE(SUM(idle), 0), COALESCE(SUM(keyboard), 0) FROM batches')"
+# The keys typed in the native terminal are not counted (X11 applications
+# only here), which the Permissions row and the Activity tab say.
+echo "about $away_for s in idle mode; the stand-in holds $idle idle seconds and $keyboard keys"
 ((idle >= away_for - 3 && idle <= away_for + 3)) || fail "$idle idle seconds for about $away_for s of idle mode"
-echo "applications recorded:"
-sqlite3 -separator ' | ' "$home/standin.db" \
-  'SELECT identifier, title, SUM(focus_seconds) FROM app_usage GROUP BY identifier, title' | sed 's/^/  /'
 # Its app id, named as its desktop entry names it.
-foot_seconds=$(sqlite3 "$home/standin.db" \
-  "SELECT COALESCE(SUM(focus_seconds), 0) FROM app_usage WHERE identifier = 'foot' AND title = 'Foot'")
-((foot_seconds >= typed_for)) || fail "the terminal was recorded for $foot_seconds s, not the $typed_for s of typing"
-
-# The screenshot shows the terminal: its background at the screen's right
-# edge, where no text reaches.
-shot=$(sqlite3 "$home/standin.db" 'SELECT file FROM screenshots ORDER BY captured_at LIMIT 1')
-[ -n "$shot" ] && [ -f "$shot" ] || fail "no screenshot reached the stand-in"
-read -r red green blue <<<"$("$pixel_at" "$shot" 1900 1060)"
-echo "the screenshot's pixel at (1900, 1060): $red $green $blue"
-close() { (($1 - $2 <= 16 && $2 - $1 <= 16)); }
-close "$red" 30 && close "$green" 144 && close "$blue" 255 || fail "the screenshot does not show the terminal's background"
+check_application "identifier = 'foot' AND title = 'Foot'" "$typed_for"
+check_screenshot_shows "$pixel_at" 30 144 255
 
 # Without an X display the window is a native Wayland one: it opens, says
 # in the log what it cannot do there, and quits cleanly.

@@ -86,25 +86,27 @@ geometry() { xwininfo -id "$window" | awk '/Width/ {w=$2} /Height/ {h=$2} END {p
 size_is() { [ "$(geometry)" = "$1 $2" ]; }
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
+# Picks the entry at height $1 of the sign-in window's concealed server
+# menu: four taps on the logo, then a long press.
+choose_server() {
+  for _ in 1 2 3 4; do
+    click_at 300 110
+    sleep 0.15
+  done
+  xdotool mousemove --window "$window" 300 110 mousedown 1
+  sleep 1
+  xdotool mouseup 1
+  sleep 0.5
+  click_at 260 "$1"
+  sleep 0.5
+}
 # Signs the demo user in from the sign-in window; with an argument, first
 # picks the entry of the concealed server menu at that height.
 sign_in() {
   wait_for 10 size_is 600 560 || fail "the sign-in window is $(geometry), not 600 560"
   sleep 0.5
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  if [ -n "${1:-}" ]; then
-    # The concealed server menu: four taps on the logo, then a long press.
-    for _ in 1 2 3 4; do
-      click_at 300 110
-      sleep 0.15
-    done
-    xdotool mousemove --window "$window" 300 110 mousedown 1
-    sleep 1
-    xdotool mouseup 1
-    sleep 0.5
-    click_at 260 "$1"
-    sleep 0.5
-  fi
+  [ -n "${1:-}" ] && choose_server "$1"
   # The e-mail field; Tab moves on (the password's eye takes a stop).
   click_at 300 304
   xdotool type --delay 5 'demo@corvantix.test'

@@ -50,16 +50,10 @@ start_gnome() {
   wait_for 20 overview_closed || fail "the Shell's overview did not close"
   export WAYLAND_DISPLAY=wayland-0
   gnome_x_display() {
-    local socket
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
     [ -n "$XAUTHORITY" ] || return 1
     export XAUTHORITY
-    for socket in /tmp/.X11-unix/X*; do
-      grep -qx "${socket##*/}" <<<"$before" && continue
-      gnome_display=":${socket##*/X}"
-      DISPLAY=$gnome_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    done
-    return 1
+    new_x_display "$before" && gnome_display=$new_display
   }
   wait_for 30 gnome_x_display || fail "no Xwayland display from GNOME Shell"
 }

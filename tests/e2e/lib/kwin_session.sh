@@ -25,15 +25,7 @@ start_kwin() {
   export WAYLAND_DISPLAY=wayland-kwin
   wait_for 30 kwin_on_bus || fail "KWin is not on the session bus"
   # Xwayland's display: the X socket that KWin added.
-  kwin_x_display() {
-    local socket
-    for socket in /tmp/.X11-unix/X*; do
-      grep -qx "${socket##*/}" <<<"$before" && continue
-      kwin_display=":${socket##*/X}"
-      DISPLAY=$kwin_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    done
-    return 1
-  }
+  kwin_x_display() { new_x_display "$before" && kwin_display=$new_display; }
   wait_for 30 kwin_x_display || fail "no Xwayland display from KWin"
 }
 kwin_on_bus() {
