@@ -49,15 +49,9 @@ printf '[colors]\nbackground=1e90ff\nforeground=ffffff\n' >"$XDG_CONFIG_HOME/foo
 foot --fullscreen --title 'Corvantix test terminal' bash --norc --noprofile >"$home/terminal.log" 2>&1 &
 terminal_pid=$!
 sleep 25
-kill "$remote_keys_pid"
-wait "$remote_keys_pid" 2>/dev/null || true
+stop_user "$remote_keys_pid"
 remote_keys_pid=""
-worked_for=$((SECONDS - clocked_in))
-active_ended=$SECONDS
-echo "active for $worked_for s after the clock-in"
-
-wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt: the idle time is not heard"
-echo "the idle prompt came $((SECONDS - active_ended)) s after the last key"
+wait_for_idle_prompt
 sleep 3
 quit_cleanly
 kill "$terminal_pid" 2>/dev/null || true

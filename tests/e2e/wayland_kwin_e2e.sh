@@ -53,16 +53,9 @@ JS
 sleep 3
 kwin_script "$home/front.js"
 sleep 25
-kill "$poke_pid"
-wait "$poke_pid" 2>/dev/null || true
+stop_user "$poke_pid"
 poke_pid=""
-worked_for=$((SECONDS - clocked_in))
-active_ended=$SECONDS
-echo "active for $worked_for s after the clock-in"
-
-# Hands off: the compositor's idle time brings the prompt.
-wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt: the idle time is not heard"
-echo "the idle prompt came $((SECONDS - active_ended)) s after the last activity"
+wait_for_idle_prompt
 sleep 3
 quit_cleanly
 kill "$terminal_pid" 2>/dev/null || true

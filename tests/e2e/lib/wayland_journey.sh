@@ -66,3 +66,20 @@ check_screenshot_shows() {
   close() { (($1 - $2 <= 16 && $2 - $1 <= 16)); }
   close "$red" "$2" && close "$green" "$3" && close "$blue" "$4" || fail "the screenshot does not show the terminal"
 }
+
+# stop_user <pid>: the user's input (the process giving it) stops; sets
+# $worked_for (seconds since $clocked_in) and $active_ended.
+stop_user() {
+  kill "$1"
+  wait "$1" 2>/dev/null || true
+  worked_for=$((SECONDS - clocked_in))
+  active_ended=$SECONDS
+  echo "active for $worked_for s after the clock-in"
+}
+
+# wait_for_idle_prompt: hands off, the compositor's idle time brings the
+# prompt (the Testing server's 15 s).
+wait_for_idle_prompt() {
+  wait_for 40 logged 'asking whether the user is still working' || fail "no idle prompt: the idle time is not heard"
+  echo "the idle prompt came $((SECONDS - active_ended)) s after the last input"
+}
