@@ -52,6 +52,10 @@ sleep 25
 stop_user "$remote_keys_pid"
 remote_keys_pid=""
 wait_for_idle_prompt
+# What the Shell itself has in front, for the record.
+echo "the Shell's focus: $(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+  --method org.gnome.Shell.Eval \
+  'global.display.focus_window ? global.display.focus_window.get_title() : "none"' 2>&1)"
 sleep 3
 quit_cleanly
 kill "$terminal_pid" 2>/dev/null || true

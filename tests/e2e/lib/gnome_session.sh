@@ -42,12 +42,16 @@ start_gnome() {
   }
   wait_for 60 shell_on_bus || fail "GNOME Shell did not start: $(tail -n 5 "$home/shell.log")"
   # The Shell starts in the overview, where no window has the focus; a user
-  # closes it first.
+  # closes it first, once the start-up animation (which opens it) is over,
+  # and it stays closed.
   overview_closed() {
     gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.gnome.Shell.Eval \
-      'Main.overview.hide(); Main.overview.visible' 2>/dev/null | grep -q "'false'"
+      'if (!Main.layoutManager._startingUp) Main.overview.hide();
+       Main.layoutManager._startingUp || Main.overview.visible' 2>/dev/null | grep -q "'false'"
   }
-  wait_for 20 overview_closed || fail "the Shell's overview did not close"
+  wait_for 30 overview_closed || fail "the Shell's overview did not close"
+  sleep 2
+  wait_for 10 overview_closed || fail "the Shell's overview opened again"
   export WAYLAND_DISPLAY=wayland-0
   gnome_x_display() {
     XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n1)
