@@ -32,7 +32,7 @@ start_gnome() {
   export DBUS_SYSTEM_BUS_ADDRESS
   /usr/bin/python3 -m dbusmock --system -t logind >"$home/logind.log" 2>&1 &
   logind_pid=$!
-  before=$(ls /tmp/.X11-unix 2>/dev/null || true)
+  before=$(live_x_displays)
   # Unsafe mode: the test closes the overview through the Shell's Eval.
   gnome-shell --headless --unsafe-mode --wayland --virtual-monitor 1920x1080 >"$home/shell.log" 2>&1 &
   shell_pid=$!

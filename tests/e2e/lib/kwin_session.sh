@@ -17,7 +17,7 @@ start_kwin() {
   mkdir -p "$home/kwin"
   cp "$(command -v kwin_wayland)" "$home/kwin/kwin_wayland"
   local before
-  before=$(ls /tmp/.X11-unix 2>/dev/null || true)
+  before=$(live_x_displays)
   QT_QPA_PLATFORM=offscreen KWIN_COMPOSE=Q "$home/kwin/kwin_wayland" --virtual --xwayland --no-lockscreen \
     --no-global-shortcuts --socket wayland-kwin --width 1920 --height 1080 >"$home/kwin.log" 2>&1 &
   kwin_pid=$!

@@ -2,14 +2,26 @@
 # Sourced by the Wayland end-to-end scripts, after drive.sh: the steps and
 # checks their journeys share.
 
-# new_x_display <sockets before>: sets $new_display to the X display whose
-# socket appeared since, once it answers.
-new_x_display() {
+# The X displays that answer now, one a line (":N"). A socket file left by
+# a server that died does not count: a new server may take its number.
+live_x_displays() {
   local socket
   for socket in /tmp/.X11-unix/X*; do
-    grep -qx "${socket##*/}" <<<"$1" && continue
-    new_display=":${socket##*/X}"
-    DISPLAY=$new_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    [ -S "$socket" ] || continue
+    DISPLAY=":${socket##*/X}" xprop -root >/dev/null 2>&1 && echo ":${socket##*/X}"
+  done
+  return 0
+}
+
+# new_x_display <live_x_displays before>: sets $new_display to a display
+# with a window manager that answers now and did not before.
+new_x_display() {
+  local display
+  for display in $(live_x_displays); do
+    grep -qx "$display" <<<"$1" && continue
+    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || continue
+    new_display=$display
+    return 0
   done
   return 1
 }
