@@ -102,6 +102,10 @@ QtObject {
     readonly property real failureSmallPt: 11
     readonly property real failureBodyPt: 12
     readonly property real failureTitlePt: 16
+    // The floating strip's type, in pixels: the strip keeps one size on
+    // every screen.
+    readonly property int stripTimerPx: 18
+    readonly property int stripCaptionPx: 11
     readonly property string iconFamily: "Material Icons"
     readonly property bool iconsAvailable: Qt.fontFamilies().indexOf(iconFamily) >= 0
 }

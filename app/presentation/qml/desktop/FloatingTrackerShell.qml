@@ -62,7 +62,7 @@ Rectangle {
                 textFormat: Text.StyledText
                 font.family: Theme.monospaceFamily
                 font.bold: true
-                font.pixelSize: 18
+                font.pixelSize: Theme.stripTimerPx
                 color: Theme.floatingText
                 readonly property int cut: tracker.chronometerText.lastIndexOf(":")
                 text: cut < 0 ? tracker.chronometerText
@@ -98,7 +98,7 @@ Rectangle {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.stripCaptionPx
                     lineHeight: 0.95
                     color: Theme.floatingText
                 }
