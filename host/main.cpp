@@ -85,7 +85,7 @@ int printDiagnostics(int argc, char* argv[]) {
   };
   std::printf("Desktop capabilities: window titles %s, keys and clicks %s, idle time %s, screenshots %s\n",
               covered(found.windowCoverage()), covered(found.inputCoverage()), covered(found.idleCoverage()),
-              covered(found.captureCoverage()));
+              covered(sensors.captureCoverage()));
   return 0;
 }
 

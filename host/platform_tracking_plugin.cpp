@@ -119,7 +119,7 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     const std::pair<const char*, linux_x11::Coverage> sensors[] = {{"activeWindow", backends.windowCoverage()},
                                                                    {"inputCounting", backends.inputCoverage()},
                                                                    {"idleTime", backends.idleCoverage()},
-                                                                   {"screenCapture", backends.captureCoverage()}};
+                                                                   {"screenCapture", sensors_.captureCoverage()}};
     EncodableMap map;
     EncodableMap coverage;
     for (const auto& [key, covered] : sensors) {

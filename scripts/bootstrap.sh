@@ -34,6 +34,9 @@ PACKAGES=(
   kwin-wayland weston qt6-wayland
   # a headless GNOME Shell, and a stand-in logind on a private system bus for it
   gnome-shell python3-dbusmock
+  # the desktop portal's front end: screenshots where the compositor gives
+  # none of its own (its back end is the desktop's, or the tests' stand-in)
+  xdg-desktop-portal
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests
@@ -53,7 +56,7 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+cmd=(apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}")
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
     cmd=(sudo "${cmd[@]}")

@@ -74,8 +74,8 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
                                    "cannot come.")),
           sensorRow(QStringLiteral("Screenshots"), desktop.screenCapture,
                     QStringLiteral("The desktop lets the screen be captured"), QString(),
-                    QStringLiteral("This desktop lets no application capture the screen without asking, so no "
-                                   "screenshots are taken.") +
+                    QStringLiteral("This desktop gives applications no screenshots, or they were refused when it "
+                                   "asked, so none are taken.") +
                         extension)};
 }
 

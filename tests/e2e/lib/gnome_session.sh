@@ -23,7 +23,10 @@ start_gnome() {
   export GSETTINGS_BACKEND=keyfile
   extension=$XDG_DATA_HOME/gnome-shell/extensions/corvantix-tracker@corvantix.com
   mkdir -p "$extension"
-  cp "$(dirname "${BASH_SOURCE[0]}")/../../../packaging/gnome-shell-extension/"{metadata.json,extension.js} "$extension/"
+  # This Shell (43) takes the script format; the service is shared.
+  local files
+  files="$(dirname "${BASH_SOURCE[0]}")/../../../packaging/gnome-shell-extension"
+  cp "$files/legacy/"{metadata.json,extension.js} "$files/service.js" "$extension/"
   readlink -f "$app" >"$extension/allowed-executables"
   gsettings set org.gnome.shell enabled-extensions "['corvantix-tracker@corvantix.com']"
   gsettings set org.gnome.shell disable-user-extensions false

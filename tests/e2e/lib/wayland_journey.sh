@@ -66,17 +66,18 @@ check_application() {
   ((seconds >= $2)) || fail "the terminal in front was recorded for $seconds s, not at least $2 s"
 }
 
-# check_screenshot_shows <pixel_at> <r> <g> <b>: the newest screenshot the
-# stand-in holds has that colour at the screen's bottom right, where the
-# terminal's background is and no text reaches.
+# check_screenshot_shows <pixel_at> <r> <g> <b> [what]: the newest screenshot
+# the stand-in holds has that colour at the screen's bottom right, where the
+# terminal's background (or `what`) is and no text reaches.
 check_screenshot_shows() {
   local shot red green blue
   shot=$(sqlite3 "$home/standin.db" 'SELECT file FROM screenshots ORDER BY captured_at DESC LIMIT 1')
   [ -n "$shot" ] && [ -f "$shot" ] || fail "no screenshot reached the stand-in"
   read -r red green blue <<<"$("$1" "$shot" 1900 1060)"
-  echo "the screenshot's pixel at (1900, 1060): $red $green $blue (the terminal's: $2 $3 $4)"
+  local what=${5:-the terminal}
+  echo "the screenshot's pixel at (1900, 1060): $red $green $blue ($what: $2 $3 $4)"
   close() { (($1 - $2 <= 16 && $2 - $1 <= 16)); }
-  close "$red" "$2" && close "$green" "$3" && close "$blue" "$4" || fail "the screenshot does not show the terminal"
+  close "$red" "$2" && close "$green" "$3" && close "$blue" "$4" || fail "the screenshot does not show $what"
 }
 
 # stop_user <pid>: the user's input (the process giving it) stops; sets

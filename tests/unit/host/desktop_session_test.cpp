@@ -40,6 +40,16 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
   gnome.mutterIdleMonitor = true;
   SessionFacts gnomeWithExtension = gnome;
   gnomeWithExtension.gnomeShellExtension = true;
+  SessionFacts kdeWithScreenShots = kde;
+  kdeWithScreenShots.kwinScreenShot = kdeWithScreenShots.screenshotPortal = true;
+  SessionFacts kdeWithPortal = kde;  // KWin without OpenGL takes no screenshots
+  kdeWithPortal.screenshotPortal = true;
+  SessionFacts gnomeWithPortal = gnome;
+  gnomeWithPortal.screenshotPortal = true;
+  SessionFacts gnomeWithExtensionAndPortal = gnomeWithExtension;
+  gnomeWithExtensionAndPortal.screenshotPortal = true;
+  SessionFacts swayWithPortal = sway;
+  swayWithPortal.screenshotPortal = true;
   SessionFacts gnomeWithoutXwayland = gnome;
   gnomeWithoutXwayland.x11Display = false;
   SessionFacts noTypeButACompositor = waylandSession("");
@@ -78,6 +88,25 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
        gnomeWithExtension,
        {Gnome, IdleSource::MutterIdleMonitor, WindowSource::GnomeShellExtension, InputSource::XwaylandOnly,
         CaptureSource::GnomeShellExtension}},
+      {"KDE Plasma with KWin's screenshots",
+       kdeWithScreenShots,
+       {Kde, IdleSource::ExtIdleNotifier, WindowSource::KWinScript, InputSource::XwaylandOnly,
+        CaptureSource::KWinScreenShot}},
+      {"KDE Plasma with the portal only",
+       kdeWithPortal,
+       {Kde, IdleSource::ExtIdleNotifier, WindowSource::KWinScript, InputSource::XwaylandOnly, CaptureSource::Portal}},
+      {"GNOME without the extension, with the portal",
+       gnomeWithPortal,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::XwaylandOnly, InputSource::XwaylandOnly,
+        CaptureSource::Portal}},
+      {"GNOME with the extension and the portal",
+       gnomeWithExtensionAndPortal,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::GnomeShellExtension, InputSource::XwaylandOnly,
+        CaptureSource::GnomeShellExtension}},
+      {"sway with a portal too",
+       swayWithPortal,
+       {Wlroots, IdleSource::KdeIdle, WindowSource::WlrForeignToplevel, InputSource::XwaylandOnly,
+        CaptureSource::WlrScreencopy}},
       {"GNOME without Xwayland",
        gnomeWithoutXwayland,
        {Gnome, IdleSource::MutterIdleMonitor, WindowSource::None, InputSource::None, CaptureSource::None}},

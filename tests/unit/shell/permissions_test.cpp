@@ -179,7 +179,7 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
       {Coverage::Whole, 2, true, "The desktop tells the time since your last input"},
       {Coverage::Missing, 2, false, "the idle prompt cannot come"},
       {Coverage::Whole, 3, true, "The desktop lets the screen be captured"},
-      {Coverage::Missing, 3, false, "no screenshots are taken"},
+      {Coverage::Missing, 3, false, "so none are taken"},
   };
   screen->attach(gateway);
   for (const Case& c : cases) {
