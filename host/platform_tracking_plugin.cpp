@@ -60,8 +60,7 @@ PlatformTrackingPlugin::PlatformTrackingPlugin(PluginRegistrar& registrar, QObje
     : QObject(parent),
       channel_(registrar.messenger, kPlatformChannelName),
       window_(&registrar.window),
-      sensors_(linux_x11::SessionSensors::open()),
-      urls_(nullptr) {
+      sensors_(linux_x11::SessionSensors::open()) {
   auto& counter = InputEventCounterNative::instance();
   counter.setMonitor(std::make_unique<linux_x11::Xi2InputMonitor>([&counter] { counter.countKey(); },
                                                                   [&counter] { counter.countMouseButton(); }));
@@ -128,7 +127,15 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     }
     map.emplace("coverage", coverage);
     map.emplace("desktop", linux_x11::desktopName(backends.desktop));
+    // Websites: whether the last browser read found its page (absent before
+    // the first), and whether the desktop's accessibility is on, which the
+    // browsers follow.
+    if (const std::optional<bool> found = addresses_.lastReadFound()) map.emplace("websitesFound", *found);
+    map.emplace("accessibility", linux_x11::desktopAccessibilityOn());
     return result.success(map);
+  }
+  if (m == "enableAccessibility") {
+    return result.success(linux_x11::turnOnDesktopAccessibility());
   }
   if (m == "resetPermissions") {
     NoToolRunner runner;
@@ -161,15 +168,15 @@ void PlatformTrackingPlugin::foregroundWindow(MethodResult result) {
     none.emplace("windowTitle", "");
     return result.success(none);
   }
-  auto shared = std::make_shared<MethodResult>(std::move(result));
-  urls_.lookup(window->processName, window->windowTitle, [window = *window, shared](std::optional<QString> url) {
-    EncodableMap map;
-    map.emplace("processName", window.processName.toStdString());
-    map.emplace("windowTitle", window.windowTitle.toStdString());
-    map.emplace("appDisplayName", window.appDisplayName.toStdString());
-    map.emplace("url", url.value_or(QString()).toStdString());
-    shared->success(map);
-  });
+  // A browser's page as far as known now: the second never waits for the
+  // browser to tell it.
+  const std::optional<QString> url = addresses_.addressOf(*window);
+  EncodableMap map;
+  map.emplace("processName", window->processName.toStdString());
+  map.emplace("windowTitle", window->windowTitle.toStdString());
+  map.emplace("appDisplayName", window->appDisplayName.toStdString());
+  map.emplace("url", url.value_or(QString()).toStdString());
+  result.success(map);
 }
 
 // Null when the time since the last input cannot be known: a reader must

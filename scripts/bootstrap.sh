@@ -37,6 +37,9 @@ PACKAGES=(
   # the desktop portal's front end: screenshots where the compositor gives
   # none of its own (its back end is the desktop's, or the tests' stand-in)
   xdg-desktop-portal
+  # real browsers and the accessibility bus they tell their pages' addresses
+  # on (the websites test)
+  firefox-esr chromium at-spi2-core
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests

@@ -79,6 +79,27 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
                         extension)};
 }
 
+// Websites are read from the browser in front the way a screen reader reads
+// them, which browsers allow only while the desktop's accessibility is on.
+QVariantMap websitesRow(const DesktopCapabilities& desktop) {
+  const QString title = QStringLiteral("Websites");
+  if (desktop.websitesFound == true) {
+    return row(title, true, QStringLiteral("The browser in front tells the address of its page"), QString());
+  }
+  if (!desktop.accessibility) {
+    return row(title, false, QString(),
+               QStringLiteral("Browsers tell their page's address only while the desktop's accessibility is on: "
+                              "turn it on below; browsers started after that are covered."));
+  }
+  if (desktop.websitesFound == false) {
+    return row(title, false, QString(),
+               QStringLiteral("The browser in front did not tell its page's address: close it and start it again, "
+                              "so that it follows the desktop's accessibility."));
+  }
+  return row(title, false, QString(),
+             QStringLiteral("No browser has been in front yet: its page's address is read when one is."));
+}
+
 // What the platform gives tracking.
 QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording) {
   if (!desktop) {
@@ -87,7 +108,9 @@ QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, boo
             row(QStringLiteral("Screen Recording"), screenRecording, QStringLiteral("Screenshots can be captured"),
                 QStringLiteral("Required for Shots tab"))};
   }
-  return desktop->desktop == DesktopKind::X11 ? x11Rows(*desktop) : waylandRows(*desktop);
+  QVariantList rows = desktop->desktop == DesktopKind::X11 ? x11Rows(*desktop) : waylandRows(*desktop);
+  rows << websitesRow(*desktop);
+  return rows;
 }
 
 }  // namespace
@@ -176,6 +199,34 @@ void PermissionsScreenController::openScreenRecordingSettings() {
   if (gateway_ != nullptr) {
     runDetached(gateway_->openScreenRecordingSettings(), lcPlatform(), QStringLiteral("screen recording settings"));
   }
+}
+
+void PermissionsScreenController::turnOnAccessibility() {
+  if (gateway_ != nullptr && !requesting_) {
+    runDetached(turnOnAccessibilityNow(), lcPlatform(), QStringLiteral("desktop accessibility"));
+  }
+}
+
+QCoro::Task<> PermissionsScreenController::turnOnAccessibilityNow() {
+  std::weak_ptr<bool> alive = alive_;
+  PermissionGateway& gateway = *gateway_;
+  requesting_ = true;
+  emit changed();
+  bool on = false;
+  try {
+    on = co_await gateway.turnOnDesktopAccessibility();
+  } catch (const std::exception& e) {
+    qCInfo(lcPlatform) << "the desktop's accessibility was not turned on:" << e.what();
+  }
+  if (alive.expired()) co_return;
+  requesting_ = false;
+  co_await refreshNow();
+  if (alive.expired()) co_return;
+  emit messageRequested(on ? QStringLiteral("Accessibility is on. Start your browser again to have its websites "
+                                            "recorded.")
+                           : QStringLiteral("The desktop's accessibility could not be turned on. Turn it on in your "
+                                            "desktop's settings."),
+                        kRequestHintMs);
 }
 
 void PermissionsScreenController::resetStalePermissions() {

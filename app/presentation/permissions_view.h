@@ -33,6 +33,8 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
   Q_PROPERTY(bool requesting READ requesting NOTIFY changed)
   Q_PROPERTY(QString stepsText READ stepsText NOTIFY changed)
+  // The desktop's accessibility is off, and so websites are not read.
+  Q_PROPERTY(bool canTurnOnAccessibility READ canTurnOnAccessibility NOTIFY changed)
 
  public:
   static constexpr int kRequestHintMs = 6000;
@@ -56,6 +58,7 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   }
   [[nodiscard]] bool requesting() const { return requesting_; }
   [[nodiscard]] QString stepsText() const;
+  [[nodiscard]] bool canTurnOnAccessibility() const { return desktop_ && !desktop_->accessibility; }
 
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void requestAccessibility();
@@ -63,10 +66,13 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void openAccessibilitySettings();
   Q_INVOKABLE void openScreenRecordingSettings();
   Q_INVOKABLE void resetStalePermissions();
+  // Only at the user's word (the button beside the Websites row).
+  Q_INVOKABLE void turnOnAccessibility();
 
   QCoro::Task<> refreshNow();
   QCoro::Task<> requestNow(bool accessibility);
   QCoro::Task<> resetNow();
+  QCoro::Task<> turnOnAccessibilityNow();
 
  signals:
   void shownChanged();

@@ -236,12 +236,14 @@ void shotsScreens(AppRig& app, StandinProcess& standin) {
 // GNOME session, and macOS.
 void permissionsScreens(AppRig& app, StandinProcess& standin) {
   auto& ui = app.ui;
-  const auto capabilities = [](bool activeWindow, bool idleTime) {
+  const auto capabilities = [](bool activeWindow, bool idleTime, bool accessibility) {
     EncodableMap map;
     map.emplace("activeWindow", activeWindow);
     map.emplace("inputCounting", true);
     map.emplace("idleTime", idleTime);
     map.emplace("screenCapture", true);
+    map.emplace("accessibility", accessibility);
+    if (accessibility) map.emplace("websitesFound", true);
     return EncodableValue(map);
   };
   const auto rowsOk = [&] {
@@ -249,14 +251,14 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
     for (QObject* icon : ui.findAll("permissionIcon")) ok << (icon->property("name").toString() == "check_circle");
     return ok;
   };
-  AppRig::host().answer("getDesktopCapabilities", capabilities(true, true));
+  AppRig::host().answer("getDesktopCapabilities", capabilities(true, true, true));
   ui.click("navPermissions");
   expect(UiDriver::waitFor(
              [&] {
-               return rowsOk() == QList<bool>{true, true, true, true};
+               return rowsOk() == QList<bool>{true, true, true, true, true};
              },
              10000),
-         "the desktop's four rows");
+         "the desktop's five rows");
   shoot(app, "permissions");
   dynamic_cast<testing::FixedLocation&>(app.registry.get<LocationDataSource>()).service = false;
   standin.control({{"location_required", true}});
@@ -269,11 +271,7 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              10000),
          "the organisation requires a location");
   ui.scrollAndClick("refreshPermissions", 0);
-  expect(UiDriver::waitFor(
-             [&] {
-               return rowsOk() == QList<bool>{true, true, true, true, false};
-             },
-             10000),
+  expect(UiDriver::waitFor([&] { return rowsOk() == QList<bool>{true, true, true, true, true, false}; }, 10000),
          "the location row");
   shoot(app, "permissions_no_location");
   standin.control({{"location_required", false}});
@@ -285,11 +283,13 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              },
              10000),
          "the organisation no longer requires a location");
-  AppRig::host().answer("getDesktopCapabilities", capabilities(false, false));
+  // A bare X server, and the desktop's accessibility off: the button to
+  // turn it on shows.
+  AppRig::host().answer("getDesktopCapabilities", capabilities(false, false, false));
   ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor(
              [&] {
-               return rowsOk() == QList<bool>{false, true, false, true};
+               return rowsOk() == QList<bool>{false, true, false, true, false} && ui.shown("turnOnAccessibility");
              },
              10000),
          "the rows of a bare X server");
@@ -305,11 +305,13 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   }
   gnome.emplace("coverage", coverage);
   gnome.emplace("desktop", std::string("gnome"));
+  gnome.emplace("accessibility", true);
+  gnome.emplace("websitesFound", false);  // a browser started before accessibility was on
   AppRig::host().answer("getDesktopCapabilities", EncodableValue(gnome));
   ui.scrollAndClick("refreshPermissions", 0);
   expect(UiDriver::waitFor(
              [&] {
-               return rowsOk() == QList<bool>{false, false, true, false};
+               return rowsOk() == QList<bool>{false, false, true, false, false} && !ui.shown("turnOnAccessibility");
              },
              10000),
          "the rows of a GNOME session");

@@ -21,6 +21,11 @@ struct DesktopCapabilities {
   Coverage idleTime = Coverage::Missing;       // the time since the last input is told
   Coverage screenCapture = Coverage::Missing;  // the screen can be read
   DesktopKind desktop = DesktopKind::X11;
+  // Websites: whether the browser last in front told its page's address
+  // (nothing before the first browser), and whether the desktop's
+  // accessibility, which browsers follow, is on.
+  std::optional<bool> websitesFound;
+  bool accessibility = false;
   friend bool operator==(const DesktopCapabilities&, const DesktopCapabilities&) = default;
 };
 
@@ -40,6 +45,9 @@ class PermissionGateway {
   virtual QCoro::Task<bool> resetPermissions() = 0;
   // None on a platform that asks for permissions instead.
   virtual QCoro::Task<std::optional<DesktopCapabilities>> desktopCapabilities() = 0;
+  // Turns the desktop's accessibility on, at the user's word; whether it is
+  // on after.
+  virtual QCoro::Task<bool> turnOnDesktopAccessibility() = 0;
 };
 
 }  // namespace corvantix

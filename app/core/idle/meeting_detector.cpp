@@ -8,7 +8,9 @@ namespace {
 const QStringList kMeetingApps{"zoom", "webex", "gotomeeting", "bluejeans", "whereby", "chime"};
 const QStringList kCallApps{"zoom",  "teams",   "ms-teams", "webex",       "gotomeeting", "bluejeans",
                             "skype", "discord", "slack",    "ringcentral", "whereby",     "chime"};
-const QStringList kBrowsers{"chrome", "msedge", "edge", "firefox", "safari", "brave", "opera", "vivaldi", "arc"};
+// "chromium": Chromium's window class and process on Linux name no "chrome".
+const QStringList kBrowsers{"chrome", "chromium", "msedge", "edge",    "firefox",
+                            "safari", "brave",    "opera",  "vivaldi", "arc"};
 const QStringList kMeetingSites{"meet.google.com", "zoom.us",  "teams.microsoft.com", "teams.live.com", "whereby.com",
                                 "meet.jit.si",     "webex.com"};
 const QStringList kMeetingTitles{"meet.google.com", "whereby.com",   "zoom meeting",

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,6 +55,11 @@ class FakeGateway : public PermissionGateway {
     co_await answer("desktopCapabilities", true);
     co_return desktop;
   }
+  QCoro::Task<bool> turnOnDesktopAccessibility() override {
+    if (desktop && accessibilityTurnsOn) desktop->accessibility = true;
+    return answer("turnOnDesktopAccessibility", desktop && desktop->accessibility);
+  }
+  bool accessibilityTurnsOn = true;
 
  private:
   QCoro::Task<bool> answer(std::string name, bool value) {
@@ -148,7 +155,7 @@ TEST_F(PermissionsScreenTest, OnADesktopWithoutPermissionsTheRowsSayWhatTheDispl
   TaskProbe<void> refresh(screen->refreshNow());
   settle(refresh);
   EXPECT_TRUE(screen->desktop());
-  EXPECT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots"}));
+  EXPECT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots", "Websites"}));
   for (int i : {0, 1, 3}) EXPECT_TRUE(row(i).value("ok").toBool()) << i;
   EXPECT_FALSE(row(2).value("ok").toBool());
   EXPECT_TRUE(row(2).value("subtitle").toString().contains("MIT-SCREEN-SAVER"));
@@ -189,7 +196,7 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
     gateway.desktop = desktop;
     TaskProbe<void> refresh(screen->refreshNow());
     settle(refresh);
-    ASSERT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots"}));
+    ASSERT_EQ(titles(), (QStringList{"Window titles", "Keys and clicks", "Idle time", "Screenshots", "Websites"}));
     for (int i = 0; i < 4; ++i) {
       const QString subtitle = row(i).value("subtitle").toString();
       EXPECT_EQ(row(i).value("ok").toBool(), i == c.rowIndex ? c.ok : true) << c.says;
@@ -218,6 +225,60 @@ TEST(CountsNoteTest, TheActivityTotalsSayWhenKeysAndClicksAreCountedOnlyInPart) 
             "Keys and clicks cannot be counted on this desktop: these figures are not what you typed.");
 }
 
+// Websites: green only when the browser last in front told its address;
+// otherwise what to do, and the desktop's accessibility is turned on only
+// at the user's word.
+TEST_F(PermissionsScreenTest, TheWebsitesRowSaysWhatTheBrowsersNeed) {
+  struct Case {
+    std::optional<bool> found;
+    bool accessibility;
+    bool ok;
+    const char* says;
+    bool offersToTurnOn;
+  };
+  const Case cases[] = {
+      {true, true, true, "The browser in front tells the address of its page", false},
+      {std::nullopt, false, false, "only while the desktop's accessibility is on", true},
+      {false, false, false, "only while the desktop's accessibility is on", true},
+      {false, true, false, "close it and start it again", false},
+      {std::nullopt, true, false, "No browser has been in front yet", false},
+  };
+  screen->attach(gateway);
+  for (const Case& c : cases) {
+    DesktopCapabilities desktop{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole};
+    desktop.websitesFound = c.found;
+    desktop.accessibility = c.accessibility;
+    gateway.desktop = desktop;
+    TaskProbe<void> refresh(screen->refreshNow());
+    settle(refresh);
+    const int websites = static_cast<int>(titles().indexOf("Websites"));
+    ASSERT_GE(websites, 0) << c.says;
+    EXPECT_EQ(row(websites).value("ok").toBool(), c.ok) << c.says;
+    EXPECT_TRUE(row(websites).value("subtitle").toString().contains(QString::fromUtf8(c.says)))
+        << qPrintable(row(websites).value("subtitle").toString());
+    EXPECT_EQ(screen->canTurnOnAccessibility(), c.offersToTurnOn) << c.says;
+  }
+  EXPECT_EQ(std::count(gateway.calls.begin(), gateway.calls.end(), "turnOnDesktopAccessibility"), 0)
+      << "never turned on by itself";
+
+  // Turned on at the user's word: the row's sentence changes and the button
+  // goes; a desktop that refuses says where to do it instead.
+  for (const bool turnsOn : {true, false}) {
+    DesktopCapabilities off{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole};
+    gateway.desktop = off;
+    gateway.accessibilityTurnsOn = turnsOn;
+    QSignalSpy messages(screen.get(), &PermissionsScreenController::messageRequested);
+    TaskProbe<void> turnOn(screen->turnOnAccessibilityNow());
+    EXPECT_TRUE(screen->requesting());
+    settle(turnOn);
+    EXPECT_FALSE(screen->requesting());
+    EXPECT_EQ(screen->canTurnOnAccessibility(), !turnsOn);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0][0].toString().startsWith("Accessibility is on"), turnsOn)
+        << qPrintable(messages[0][0].toString());
+  }
+}
+
 // The location row shows only when the organisation requires a location,
 // red when this desktop has no location service, read at each refresh.
 TEST_F(PermissionsScreenTest, ALocationRequiredShowsWhetherTheDesktopCanGiveOne) {
@@ -231,8 +292,9 @@ TEST_F(PermissionsScreenTest, ALocationRequiredShowsWhetherTheDesktopCanGiveOne)
     settle(refresh);
     EXPECT_EQ(titles().contains("Location service"), service.has_value());
     if (!service) continue;
-    EXPECT_EQ(row(4).value("ok").toBool(), *service);
-    EXPECT_EQ(row(4).value("subtitle").toString().contains("geoclue-2.0"), !*service);
+    const int location = static_cast<int>(titles().indexOf("Location service"));
+    EXPECT_EQ(row(location).value("ok").toBool(), *service);
+    EXPECT_EQ(row(location).value("subtitle").toString().contains("geoclue-2.0"), !*service);
   }
 }
 

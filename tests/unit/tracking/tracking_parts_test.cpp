@@ -99,6 +99,9 @@ TEST(MeetingDetectorTest, ForegroundMeetings) {
       {win("firefox", "Calendar"), false},
       {win("Microsoft Edge", "x", QStringLiteral("https://teams.microsoft.com/l/meetup")), true},
       {win("brave", "x", QStringLiteral("https://meet.jit.si/room")), true},
+      // Linux window classes: Chromium's names no "chrome".
+      {win("Chromium", "Daily stand-up - Chromium", QStringLiteral("http://meet.jit.si/meeting.html")), true},
+      {win("chromium-browser", "Docs", QStringLiteral("https://docs.example.org")), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(detector.isMeeting(c.window), c.meeting) << (c.window ? c.window->processName.toStdString() : "none");

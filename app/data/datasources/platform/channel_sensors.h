@@ -89,6 +89,7 @@ class ChannelPermissionGateway final : public PermissionGateway {
   QCoro::Task<std::optional<DesktopCapabilities>> desktopCapabilities() override {
     return channel_.getDesktopCapabilities();
   }
+  QCoro::Task<bool> turnOnDesktopAccessibility() override { return channel_.enableAccessibility(); }
 
  private:
   PlatformChannel& channel_;

@@ -40,6 +40,7 @@ class PlatformChannel {
   // What the desktop offers tracking; none from a host without the call
   // (one that has permissions to ask for instead).
   QCoro::Task<std::optional<DesktopCapabilities>> getDesktopCapabilities();
+  QCoro::Task<bool> enableAccessibility();
 
   QCoro::Task<> setOverlayWindowLevel(bool enabled);
   QCoro::Task<> activateApp();

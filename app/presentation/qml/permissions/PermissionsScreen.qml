@@ -127,6 +127,15 @@ Rectangle {
                 }
             }
             PrimaryButton {
+                objectName: "turnOnAccessibility"
+                visible: permissions.canTurnOnAccessibility
+                width: column.width
+                text: "Turn on accessibility for websites"
+                iconName: "accessibility_new"
+                enabled: !permissions.requesting
+                onClicked: permissions.turnOnAccessibility()
+            }
+            PrimaryButton {
                 objectName: "refreshPermissions"
                 width: column.width
                 outlined: true
