@@ -131,11 +131,17 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     // the first), and whether the desktop's accessibility is on, which the
     // browsers follow.
     if (const std::optional<bool> found = addresses_.lastReadFound()) map.emplace("websitesFound", *found);
-    map.emplace("accessibility", linux_x11::desktopAccessibilityOn());
-    return result.success(map);
+    auto shared = std::make_shared<MethodResult>(std::move(result));
+    linux_x11::askDesktopAccessibility(this, [shared, map](bool on) mutable {
+      map.emplace("accessibility", on);
+      shared->success(map);
+    });
+    return;
   }
   if (m == "enableAccessibility") {
-    return result.success(linux_x11::turnOnDesktopAccessibility());
+    auto shared = std::make_shared<MethodResult>(std::move(result));
+    linux_x11::turnOnDesktopAccessibility(this, [shared](bool on) { shared->success(on); });
+    return;
   }
   if (m == "resetPermissions") {
     NoToolRunner runner;

@@ -41,8 +41,8 @@ start_kwin
 poke_pid=$!
 export DISPLAY=$kwin_display XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
 
-# The portal: this session's bus starts nothing on demand, so its parts are
-# started here.
+# The portal: this session's bus starts nothing on demand, so the portal's
+# processes are started here.
 mkdir -p "$home/portals" "$home/pictures"
 "$portal_standin" "$home/portals" KDE "$home/pictures" >"$home/portal_standin.log" 2>&1 &
 portal_pids=$!

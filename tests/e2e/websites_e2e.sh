@@ -80,7 +80,7 @@ user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
 user_pref("app.update.enabled", false);
 JS
 firefox-esr --no-remote --profile "$home/firefox" \
-  "http://127.0.0.1:$port/index.html?q=salary-search#section" >"$home/firefox.log" 2>&1 &
+  "http://127.0.0.1:$port/index.html?q=salary-search#frag-secret" >"$home/firefox.log" 2>&1 &
 browser_pids+=" $!"
 wait_for 40 in_front 'Page One' || fail "Firefox did not show the page"
 sleep 12
@@ -105,8 +105,8 @@ wait_for 30 in_front 'Daily stand-up' || fail "Chromium did not show the meeting
 meeting_for=25
 sleep "$meeting_for"
 # The running Chromium opens a second tab for the same profile.
-chromium --user-data-dir="$home/chromium" --no-sandbox "http://127.0.0.1:$port/index.html?tab=two" \
-  >>"$home/chromium.log" 2>&1
+timeout 20 chromium --user-data-dir="$home/chromium" --no-sandbox "http://127.0.0.1:$port/index.html?tab=two" \
+  >>"$home/chromium.log" 2>&1 || true
 wait_for 15 in_front 'Page One - Chromium' || fail "Chromium did not show the second tab"
 sleep 10
 
@@ -125,10 +125,15 @@ local_site=$(seconds "identifier LIKE '%127.0.0.1%'")
 meeting_site=$(seconds "identifier LIKE '%meet.jit.si%'")
 ((local_site >= 20)) || fail "the local pages were recorded for $local_site s, not at least 20 s"
 ((meeting_site >= 20)) || fail "the meeting site was recorded for $meeting_site s, not at least 20 s"
-# Nothing of the query strings or fragments left the computer.
-for secret in salary-search secret-token 'from=one' 'tab=two' section; do
-  if sqlite3 "$home/standin.db" .dump | grep -q -- "$secret"; then
-    fail "the stand-in received \"$secret\" from an address"
-  fi
+# Nothing of the query strings or fragments left the computer, nor stayed
+# in the program's database or log.
+sqlite3 "$home/standin.db" .dump >"$home/standin.dump"
+sqlite3 "$user_db" .dump >"$home/local.dump"
+for secret in salary-search secret-token 'from=one' 'tab=two' frag-secret; do
+  for kept in "$home/standin.dump" "$home/standin.log" "$home/local.dump" "$home/app.log"; do
+    if grep -q -F -- "$secret" "$kept"; then
+      fail "\"$secret\" from an address is in ${kept##*/}"
+    fi
+  done
 done
 echo "PASS"
