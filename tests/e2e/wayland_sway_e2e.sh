@@ -31,6 +31,8 @@ wait_for 15 foot_focused || fail "the native terminal did not open"
 # What the Permissions tab shows, as the support report prints it.
 check_diagnostics 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes'
 
+# The process of the window in front, from sway's IPC, in the log.
+export QT_LOGGING_RULES="corvantix.host.wayland.debug=true"
 start_program
 wait_for 10 logged 'desktop session wayland (wlroots): windows zwlr_foreign_toplevel_manager_v1' ||
   fail "the session was not recognised as wlroots"
@@ -85,6 +87,8 @@ echo "about $away_for s in idle mode; the stand-in holds $idle idle seconds and 
 ((idle >= away_for - 3 && idle <= away_for + 3)) || fail "$idle idle seconds for about $away_for s of idle mode"
 # Its app id, named as its desktop entry names it.
 check_application "identifier = 'foot' AND title = 'Foot'" "$typed_for"
+grep -q 'the window in front is of process [1-9]' "$home/app.log" ||
+  fail "sway's IPC named no process for the window in front"
 check_screenshot_shows "$pixel_at" 30 144 255
 
 # Without an X display the window is a native Wayland one: it opens, says

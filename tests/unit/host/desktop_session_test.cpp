@@ -1,5 +1,8 @@
 #include "linux/desktop_session.h"
 #include "linux/idle_notifications.h"
+#include "linux/sway_ipc.h"
+
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,24 @@ TEST(IdleNotificationsTest, IdleSecondsFollowTheIdledAndResumedEvents) {
   EXPECT_EQ(idle.idleSeconds(90.0), std::nullopt);
   idle.armed();
   EXPECT_EQ(idle.idleSeconds(91.0), 0.0) << "a new notification starts from no idle stretch";
+}
+
+// sway's layout tree: the focused window may be tiled deep in a workspace
+// or floating; the workspace itself can be focused (no window).
+TEST(SwayTreeTest, TheFocusedWindowsProcessIsFound) {
+  const auto tree = [](const char* json) { return QJsonDocument::fromJson(json).object(); };
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {R"({"nodes":[{"type":"output","nodes":[{"type":"workspace","nodes":[
+           {"type":"con","pid":100,"focused":false},
+           {"type":"con","nodes":[{"type":"con","pid":200,"focused":true}]}]}]}]})",
+       200},
+      {R"({"nodes":[{"type":"workspace","nodes":[{"pid":100,"focused":false}],
+           "floating_nodes":[{"pid":300,"focused":true}]}]})",
+       300},
+      {R"({"nodes":[{"type":"workspace","focused":true,"nodes":[{"pid":100,"focused":false}]}]})", 0},
+      {R"({"nodes":[]})", 0},
+  };
+  for (const auto& [json, pid] : cases) EXPECT_EQ(focusedPidIn(tree(json)), pid) << json;
 }
 
 }  // namespace
