@@ -17,19 +17,12 @@ port=47832
 export QT_LOGGING_RULES="corvantix.host.atspi.debug=true"
 # shellcheck source=bench/lib/session.sh
 source "$(dirname "$0")/lib/session.sh"
-export GSETTINGS_BACKEND=memory
+# shellcheck source=tests/e2e/lib/browsers.sh
+source "$(dirname "$0")/../tests/e2e/lib/browsers.sh"
 extra_pids=""
 trap 'for p in $extra_pids; do kill "$p" 2>/dev/null || true; done; cleanup' EXIT
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-extra_pids+=" $!"
-for _ in $(seq 1 50); do
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.2
-done
-gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-  --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+start_accessibility
+extra_pids+=" $a11y_pid"
 python3 -m http.server --bind 127.0.0.1 --directory "$pages" "$port" >/dev/null 2>&1 &
 extra_pids+=" $!"
 
@@ -40,11 +33,7 @@ if [ "$mode" = other ]; then
   extra_pids+=" $!"
   front='Working here'
 else
-  mkdir -p "$home/firefox"
-  printf '%s\n' 'user_pref("browser.shell.checkDefaultBrowser", false);' \
-    'user_pref("browser.startup.homepage_override.mstone", "ignore");' \
-    'user_pref("datareporting.policy.dataSubmissionPolicyBypassNotification", true);' \
-    'user_pref("browser.aboutwelcome.enabled", false);' >"$home/firefox/user.js"
+  firefox_profile "$home/firefox"
   firefox-esr --no-remote --profile "$home/firefox" "http://127.0.0.1:$port/index.html" >/dev/null 2>&1 &
   extra_pids+=" $!"
   front='Page One'

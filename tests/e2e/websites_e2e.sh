@@ -21,6 +21,8 @@ done
 
 # shellcheck source=tests/e2e/lib/drive.sh
 source "$(dirname "$0")/lib/drive.sh"
+# shellcheck source=tests/e2e/lib/browsers.sh
+source "$(dirname "$0")/lib/browsers.sh"
 pages=$(cd "$(dirname "$0")/pages" && pwd)
 port=47831
 browser_pids=""
@@ -33,20 +35,9 @@ stop_browsers() {
   browser_pids=""
 }
 trap 'stop_browsers; cleanup' EXIT
-export GSETTINGS_BACKEND=memory
-
-# The session's accessibility bus, and the desktop's accessibility turned on
-# before the browsers start, as a user does in the desktop's settings.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$home/a11y.log" 2>&1 &
-browser_pids+=" $!"
-a11y_on_bus() {
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1
-}
-wait_for 15 a11y_on_bus || fail "no accessibility bus: $(tail -n 5 "$home/a11y.log")"
-gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-  --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null ||
-  fail "the desktop's accessibility could not be turned on"
+# The desktop's accessibility on before the browsers start.
+start_accessibility || fail "no accessibility bus: $(tail -n 5 "$home/a11y.log")"
+browser_pids+=" $a11y_pid"
 
 python3 -m http.server --bind 127.0.0.1 --directory "$pages" "$port" >"$home/web.log" 2>&1 &
 browser_pids+=" $!"
@@ -68,17 +59,7 @@ in_front() {
 }
 
 # Firefox: a page with a query string and a fragment, then a link followed.
-mkdir -p "$home/firefox"
-cat >"$home/firefox/user.js" <<'JS'
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("datareporting.policy.dataSubmissionPolicyBypassNotification", true);
-user_pref("datareporting.policy.firstRunURL", "");
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
-user_pref("app.update.enabled", false);
-JS
+firefox_profile "$home/firefox"
 firefox-esr --no-remote --profile "$home/firefox" \
   "http://127.0.0.1:$port/index.html?q=salary-search#frag-secret" >"$home/firefox.log" 2>&1 &
 browser_pids+=" $!"

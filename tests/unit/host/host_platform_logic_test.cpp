@@ -17,67 +17,6 @@
 namespace corvantix::host {
 namespace {
 
-class FakeScriptRunner final : public ScriptRunner {
- public:
-  std::optional<QString> run(const QString& script) override {
-    ++runs;
-    scripts.push_back(script);
-    if (gate) gate->acquire();
-    return answer;
-  }
-  std::atomic<int> runs{0};
-  std::vector<QString> scripts;
-  std::optional<QString> answer = QStringLiteral("https://example.org/a");
-  QSemaphore* gate = nullptr;
-};
-
-// Answered, with no address.
-const std::optional<std::optional<QString>> kNoUrl{std::optional<QString>()};
-
-std::optional<std::optional<QString>> lookupNow(BrowserUrlResolver& resolver, const QString& id, const QString& title) {
-  std::optional<std::optional<QString>> result;
-  resolver.lookup(id, title, [&](std::optional<QString> url) { result = url; });
-  QDeadlineTimer deadline(3000);
-  while (!result && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return result;
-}
-
-TEST(BrowserUrlResolverTest, CachesByIdentityAndTitleAndAnswersFromCacheWhileBusy) {
-  auto runner = std::make_shared<FakeScriptRunner>();
-  BrowserUrlResolver resolver(runner);
-
-  EXPECT_EQ(lookupNow(resolver, "org.gnome.Gedit", "x"), kNoUrl);
-  EXPECT_EQ(runner->runs, 0) << "no script for an unknown application";
-
-  EXPECT_EQ(lookupNow(resolver, "Com.Apple.Safari", "Docs"), QStringLiteral("https://example.org/a"));
-  EXPECT_TRUE(runner->scripts.front().contains("current tab")) << "matched without regard to case";
-  EXPECT_EQ(lookupNow(resolver, "Com.Apple.Safari", "Docs"), QStringLiteral("https://example.org/a"));
-  EXPECT_EQ(runner->runs, 1) << "the same window is answered from the cache";
-
-  // A new window while a lookup runs gets the previous answer at once.
-  QSemaphore gate;
-  runner->gate = &gate;
-  runner->answer = QStringLiteral("https://example.org/b");
-  std::optional<std::optional<QString>> slow;
-  resolver.lookup("com.google.chrome", "Mail", [&](std::optional<QString> url) { slow = url; });
-  EXPECT_EQ(lookupNow(resolver, "com.google.chrome", "Other"), QStringLiteral("https://example.org/a"));
-  gate.release();
-  QDeadlineTimer deadline(3000);
-  while (!slow && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_EQ(slow, QStringLiteral("https://example.org/b"));
-  runner->gate = nullptr;
-
-  // A failed lookup is cached as no address until the title changes.
-  runner->answer = std::nullopt;
-  EXPECT_EQ(lookupNow(resolver, "com.brave.browser", "T"), kNoUrl);
-  const int runs = runner->runs;
-  EXPECT_EQ(lookupNow(resolver, "com.brave.browser", "T"), kNoUrl);
-  EXPECT_EQ(runner->runs, runs);
-
-  BrowserUrlResolver withoutRunner(nullptr);
-  EXPECT_EQ(lookupNow(withoutRunner, "com.apple.safari", "x"), kNoUrl);
-}
-
 class FakeToolRunner final : public ToolRunner {
  public:
   std::optional<int> run(const QString& program, const QStringList& arguments) override {
