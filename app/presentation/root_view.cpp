@@ -1,6 +1,7 @@
 #include "presentation/root_view.h"
 
 #include "core/logging/log.h"
+#include "presentation/password_field_accessibility.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,7 +13,9 @@ namespace {
 const QString kModulePath = QStringLiteral("qrc:/qt/qml/Corvantix/App/presentation/qml/");
 }
 
-RootView::RootView(QQmlEngine& engine, QQuickWindow& window) : engine_(engine), window_(window) {}
+RootView::RootView(QQmlEngine& engine, QQuickWindow& window) : engine_(engine), window_(window) {
+  installPasswordFieldAccessibility();
+}
 
 RootView::~RootView() { delete item_.data(); }
 

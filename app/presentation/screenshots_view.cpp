@@ -72,14 +72,29 @@ QVariant ScreenshotsListModel::data(const QModelIndex& index, int role) const {
       return activityShare(shot.keyboardEvents, mostKeys_);
     case MouseShare:
       return activityShare(shot.mouseEvents, mostClicks_);
+    case AccessibleText:
+      // What the tile shows, in words: the bars as the counts they stand for.
+      if (!shot.hasImageUrl()) {
+        return QStringLiteral("Screenshot at %1, no picture (%2)")
+            .arg(screenshotTimeText(shot.capturedAt), fileSizeText(shot.fileSize));
+      }
+      return QStringLiteral("Screenshot at %1, %2 key presses, %3 clicks")
+          .arg(screenshotTimeText(shot.capturedAt))
+          .arg(shot.keyboardEvents)
+          .arg(shot.mouseEvents);
     default:
       return {};
   }
 }
 
 QHash<int, QByteArray> ScreenshotsListModel::roleNames() const {
-  return {{Source, "source"},     {HasImage, "hasImage"},           {TimeText, "timeText"},
-          {SizeText, "sizeText"}, {KeyboardShare, "keyboardShare"}, {MouseShare, "mouseShare"}};
+  return {{Source, "source"},
+          {HasImage, "hasImage"},
+          {TimeText, "timeText"},
+          {SizeText, "sizeText"},
+          {KeyboardShare, "keyboardShare"},
+          {MouseShare, "mouseShare"},
+          {AccessibleText, "accessibleText"}};
 }
 
 void ScreenshotsListModel::sync(const std::vector<RemoteScreenshotEntity>& items) {

@@ -31,7 +31,7 @@ class ScreenshotsListModel final : public AppendingListModel<RemoteScreenshotEnt
   Q_OBJECT
 
  public:
-  enum Role { Source = Qt::UserRole + 1, HasImage, TimeText, SizeText, KeyboardShare, MouseShare };
+  enum Role { Source = Qt::UserRole + 1, HasImage, TimeText, SizeText, KeyboardShare, MouseShare, AccessibleText };
   using AppendingListModel::AppendingListModel;
 
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

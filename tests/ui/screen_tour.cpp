@@ -1,5 +1,6 @@
 // Renders every screen and dialog of the application in its important states,
 // with the stand-in's data, into PNG files at 1×: `screen_tour OUTPUT_DIR`.
+#include "accessibility_audit.h"
 #include "app_rig.h"
 #include "core/network/network_status_reporter.h"
 #include "fixed_location.h"
@@ -10,6 +11,7 @@
 #include "presentation/desktop_shell.h"
 #include "standin_screenshots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -23,6 +25,7 @@
 
 using namespace corvantix;
 using testing::AppRig;
+using testing::auditAccessibility;
 using testing::StandinProcess;
 using testing::UiDriver;
 
@@ -31,7 +34,8 @@ namespace {
 QString g_dir;
 int g_failures = 0;
 
-void shoot(AppRig& app, const QString& name) {
+// `audit`: the window as a user meets it (not a panel drawn over it for its picture).
+void shoot(AppRig& app, const QString& name, bool audit = true) {
   app.ui.settle();
   UiDriver::wait(350);  // fades and slides come to rest
   app.ui.settle();
@@ -43,6 +47,10 @@ void shoot(AppRig& app, const QString& name) {
     return;
   }
   std::printf("%s (%dx%d)\n", qPrintable(path), image.width(), image.height());
+  for (const QString& finding : audit ? auditAccessibility(app.window) : QStringList()) {
+    std::fprintf(stderr, "screen tour: %s: %s\n", qPrintable(name), qPrintable(finding));
+    ++g_failures;
+  }
 }
 
 bool expect(bool ok, const char* what) {
@@ -167,7 +175,7 @@ void shootPanel(AppRig& app, const QString& name, const char* qml, QRectF area =
   panel->setParentItem(app.window.contentItem());
   panel->setPosition(area.topLeft());
   panel->setSize(area.size());
-  shoot(app, name);
+  shoot(app, name, false);
 }
 
 // How many thumbnails have been drawn.
@@ -520,6 +528,8 @@ void trayMenu() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // What a screen reader's bridge turns on: the items' accessible objects.
+  QAccessible::setActive(true);
   g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
   QDir().mkpath(g_dir);
   StandinProcess standin;

@@ -36,10 +36,18 @@ Column {
                 radius: ScreenScale.px(12)
                 color: Theme.white
                 border.color: Theme.divider
-                ToolTip.visible: cardHover.hovered && modelData.tip !== ""
-                ToolTip.delay: 500
+                readonly property string value: summary.values.length > index ? summary.values[index] : ""
+                // Reached by Tab too, so that what the pointer's hover shows
+                // is there for the keyboard and read with the figure.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.label + ", " + value
+                Accessible.description: modelData.tip
+                ToolTip.visible: (cardHover.hovered || activeFocus) && modelData.tip !== ""
+                ToolTip.delay: activeFocus ? 0 : 500
                 ToolTip.text: modelData.tip
                 HoverHandler { id: cardHover }
+                FocusRing { control: card; gap: 0; cornerRadius: card.radius }
                 Column {
                     anchors.fill: parent
                     anchors.margins: ScreenScale.px(10)
@@ -48,7 +56,7 @@ Column {
                     AppText {
                         objectName: "summaryValue" + card.index
                         width: parent.width
-                        text: summary.values.length > card.index ? summary.values[card.index] : ""
+                        text: card.value
                         size: 17
                         font.weight: Font.Bold
                         fontSizeMode: Text.HorizontalFit

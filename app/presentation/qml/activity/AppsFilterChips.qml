@@ -1,37 +1,54 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Corvantix.App
 
-// "All", "Apps", "Websites": the chosen one filled.
+// "All", "Apps", "Websites": the chosen one filled; radio buttons for a
+// keyboard and a screen reader.
 Row {
     id: chips
     property int current: 0
     signal chosen(int filter)
     spacing: ScreenScale.px(8)
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Show"
     Repeater {
         model: ["All", "Apps", "Websites"]
-        Rectangle {
+        AbstractButton {
             id: chip
             required property int index
             required property string modelData
+            readonly property bool chosenNow: index === chips.current
             objectName: "appsFilter_" + modelData
             width: label.implicitWidth + ScreenScale.px(24)
             height: ScreenScale.px(30)
-            radius: height / 2
-            readonly property bool chosenNow: index === chips.current
-            color: chosenNow ? Theme.brand : (hover.hovered ? Theme.hover : Theme.white)
-            border.color: chosenNow ? Theme.brand : Theme.divider
+            text: modelData
+            hoverEnabled: true
+            focusPolicy: Qt.StrongFocus
+            checkable: false
+            checked: chosenNow
             Accessible.role: Accessible.RadioButton
             Accessible.name: modelData
+            Accessible.checkable: true
             Accessible.checked: chosenNow
-            AppText {
+            onClicked: if (!chosenNow) chips.chosen(index)
+            Keys.onReturnPressed: if (!chosenNow) chips.chosen(index)
+            Keys.onEnterPressed: if (!chosenNow) chips.chosen(index)
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            background: Rectangle {
+                radius: height / 2
+                color: chip.chosenNow ? Theme.brand : (chip.hovered ? Theme.hover : Theme.white)
+                border.color: chip.chosenNow ? Theme.brand : Theme.divider
+                FocusRing { control: chip; cornerRadius: height / 2 }
+            }
+            contentItem: AppText {
                 id: label
-                anchors.centerIn: parent
                 text: chip.modelData
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
                 color: chip.chosenNow ? Theme.textOnBrand : Theme.textPrimary
                 font.weight: chip.chosenNow ? Font.DemiBold : Font.Normal
+                Accessible.ignored: true
             }
-            HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-            TapHandler { onTapped: if (!chip.chosenNow) chips.chosen(chip.index) }
         }
     }
 }

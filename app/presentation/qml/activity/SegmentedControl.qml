@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Corvantix.App
 
-// A row of equal segments, one of them selected.
+// A row of equal segments, one of them selected: tabs, each taken by Tab
+// and chosen with Space, Enter or the accessible Press.
 Rectangle {
     id: control
     property var labels: []
@@ -11,31 +13,45 @@ Rectangle {
     radius: ScreenScale.px(8)
     color: Theme.white
     border.color: Theme.divider
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: labels.join(", ")
     Row {
         anchors.fill: parent
         anchors.margins: ScreenScale.px(3)
         Repeater {
             model: control.labels
-            Rectangle {
+            AbstractButton {
                 id: segment
                 required property int index
                 required property string modelData
+                readonly property bool chosen: index === control.current
                 objectName: "segment_" + modelData
                 width: parent.width / control.labels.length
                 height: parent.height
-                radius: ScreenScale.px(6)
-                color: index === control.current ? Theme.brandTintStrong : (hover.hovered ? Theme.background : "transparent")
+                text: modelData
+                hoverEnabled: true
+                focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData
-                Accessible.selected: index === control.current
-                AppText {
-                    anchors.centerIn: parent
-                    text: segment.modelData
-                    color: segment.index === control.current ? Theme.brandDark : Theme.textSecondary
-                    font.weight: segment.index === control.current ? Font.DemiBold : Font.Normal
+                Accessible.selected: chosen
+                Accessible.selectable: true
+                onClicked: control.selected(index)
+                Keys.onReturnPressed: control.selected(index)
+                Keys.onEnterPressed: control.selected(index)
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: Rectangle {
+                    radius: ScreenScale.px(6)
+                    color: segment.chosen ? Theme.brandTintStrong : (segment.hovered ? Theme.background : Theme.white)
+                    FocusRing { control: segment; gap: 0; cornerRadius: ScreenScale.px(6) }
                 }
-                HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: control.selected(segment.index) }
+                contentItem: AppText {
+                    text: segment.modelData
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: segment.chosen ? Theme.brandDark : Theme.textSecondary
+                    font.weight: segment.chosen ? Font.DemiBold : Font.Normal
+                    Accessible.ignored: true
+                }
             }
         }
     }

@@ -62,11 +62,30 @@ Item {
                 }
 
                 // The plot: a 0–100 axis, five grid lines and the bars.
+                // Tab reaches it; Left and Right step through the bars,
+                // each bar's figures shown as on hover and read out.
                 Item {
                     id: plot
+                    objectName: "timelinePlot"
                     width: parent.width
                     height: ScreenScale.px(140)
                     readonly property real axisWidth: ScreenScale.px(24)
+                    property int current: -1
+                    readonly property string currentText: current >= 0 && current < view.bars.length
+                                                          ? view.bars[current].tooltip : ""
+                    activeFocusOnTab: view.bars.length > 0
+                    Accessible.role: Accessible.Chart
+                    Accessible.name: "15-minute activity"
+                    Accessible.description: currentText !== "" ? currentText
+                                                               : "Left and Right arrows step through the blocks"
+                    onActiveFocusChanged: if (activeFocus && current < 0) current = view.bars.length - 1
+                    Keys.onLeftPressed: current = Math.max(0, current - 1)
+                    Keys.onRightPressed: current = Math.min(view.bars.length - 1, current + 1)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Home) { current = 0; event.accepted = true }
+                        else if (event.key === Qt.Key_End) { current = view.bars.length - 1; event.accepted = true }
+                    }
+                    FocusRing { control: plot; cornerRadius: ScreenScale.px(4) }
                     Repeater {
                         model: [100, 75, 50, 25, 0]
                         Item {
@@ -104,6 +123,7 @@ Item {
                             Item {
                                 id: bar
                                 required property var modelData
+                                required property int index
                                 objectName: "timelineBar"
                                 property string tooltip: modelData.tooltip
                                 width: barRow.barWidth
@@ -116,8 +136,19 @@ Item {
                                     color: Theme.activityColor(bar.modelData.bandKey)
                                     opacity: bar.modelData.faded ? 0.35 : 1
                                 }
+                                Rectangle {
+                                    visible: plot.activeFocus && plot.current === bar.index
+                                    anchors.fill: parent
+                                    anchors.margins: -1
+                                    color: "transparent"
+                                    border.width: Theme.focusRingWidth
+                                    border.color: Theme.focusRing
+                                    radius: ScreenScale.px(3)
+                                }
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: tooltip
                                 HoverHandler { id: barHover }
-                                ToolTip.visible: barHover.hovered
+                                ToolTip.visible: barHover.hovered || (plot.activeFocus && plot.current === bar.index)
                                 ToolTip.text: tooltip
                             }
                         }

@@ -9,6 +9,9 @@ AppDialog {
     objectName: "attendanceConfirmDialog"
     property string kind: "clockOut"
     readonly property bool job: kind === "job"
+    accessibleName: job ? "Clock in" : "Clock out"
+    description: job ? "You may not be qualified for this job. Do you want to proceed?"
+                     : "Are you sure you want to clock out?"
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(400), ScreenScale.px(400))
     IconBadge {
         anchors.horizontalCenter: parent.horizontalCenter

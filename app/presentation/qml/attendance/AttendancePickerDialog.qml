@@ -9,6 +9,7 @@ AppDialog {
     objectName: "attendancePickerDialog"
     property string kind: "site"
     property var entries: []
+    accessibleName: kind === "site" ? "Select site" : "Select profession"
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(420), ScreenScale.px(420))
     Row {
         width: parent.width
@@ -59,7 +60,7 @@ AppDialog {
             width: ListView.view.width
             height: ScreenScale.px(44)
             radius: ScreenScale.px(10)
-            color: rowMouse.containsMouse ? Theme.hover : Theme.dayPage
+            color: row.hovered ? Theme.hover : Theme.dayPage
             AppText {
                 objectName: "pickerRowText"
                 anchors.left: parent.left
@@ -77,12 +78,19 @@ AppDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron_right"
             }
-            MouseArea {
-                id: rowMouse
+            AbstractButton {
+                id: row
                 anchors.fill: parent
                 hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
+                focusPolicy: Qt.StrongFocus
+                text: modelData.label
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label
                 onClicked: dialog.answer({ id: modelData.id })
+                Keys.onReturnPressed: dialog.answer({ id: modelData.id })
+                Keys.onEnterPressed: dialog.answer({ id: modelData.id })
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: FocusRing { control: row; gap: 0; cornerRadius: ScreenScale.px(10) }
             }
         }
     }

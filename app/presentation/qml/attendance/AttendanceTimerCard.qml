@@ -13,6 +13,15 @@ Rectangle {
     readonly property bool onBreak: status === "inBreak"
     readonly property bool done: status === "clockedOut"
     radius: m.cardRadius
+    // When the action that had the focus gives way to another (Clock in to
+    // Clock out and Break, and back), the focus moves to the one now shown.
+    onStatusChanged: Qt.callLater(() => {
+        const window = card.Window.window
+        if (!card.visible || !window) return
+        const now = window.activeFocusItem
+        if (now && now !== window.contentItem && now.visible) return
+        (clockInButton.visible ? clockInButton : clockOutButton).forceActiveFocus(Qt.TabFocusReason)
+    })
     color: Theme.white
     border.width: 1
     border.color: Theme.cardShadow
@@ -138,11 +147,11 @@ Rectangle {
                 visible: !(card.working || card.onBreak)
                 width: parent.width
                 text: "Clock in"
-                icon: "login"
+                iconName: "login"
                 loading: card.day.clockInLoading
                 fontSize: card.m.buttonFontSize
                 verticalPadding: card.m.buttonVerticalPadding
-                onClicked: card.day.clockIn()
+                onActivated: card.day.clockIn()
             }
             AttendanceButton {
                 id: clockOutButton
@@ -150,14 +159,14 @@ Rectangle {
                 visible: card.working || card.onBreak
                 width: (parent.width - card.m.itemGap * 0.7) / 2
                 text: "Clock out"
-                icon: "logout"
+                iconName: "logout"
                 fill: Theme.white
                 content: Theme.brand
                 borderColor: Theme.brand
                 loading: card.day.clockOutLoading
                 fontSize: card.m.buttonFontSize
                 verticalPadding: card.m.buttonVerticalPadding
-                onClicked: card.day.clockOut()
+                onActivated: card.day.clockOut()
             }
             AttendanceButton {
                 objectName: "breakButton"
@@ -165,11 +174,11 @@ Rectangle {
                 anchors.right: parent.right
                 width: clockOutButton.width
                 text: card.onBreak ? "End break" : "Break"
-                icon: card.onBreak ? "play_arrow" : "free_breakfast"
+                iconName: card.onBreak ? "play_arrow" : "free_breakfast"
                 loading: card.day.breakLoading
                 fontSize: card.m.buttonFontSize
                 verticalPadding: card.m.buttonVerticalPadding
-                onClicked: card.day.toggleBreak()
+                onActivated: card.day.toggleBreak()
             }
         }
     }

@@ -11,6 +11,7 @@ AppDialog {
     width: Math.min(parent ? parent.width - ScreenScale.px(32) : ScreenScale.px(440), ScreenScale.px(440))
     padding: ScreenScale.px(16)
     property bool pickingTime: false
+    accessibleName: "Reason"
     readonly property var icons: ["timer", "schedule", "logout", "account_circle", "build",
                                   "favorite_border", "warning_amber", "more_horiz"]
 
@@ -44,6 +45,13 @@ AppDialog {
     }
     Rectangle { width: parent.width; height: 1; color: Theme.divider }
 
+    // The picker takes the focus while it shows, and gives it back to the
+    // time field after.
+    onPickingTimeChanged: Qt.callLater(() => {
+        if (dialog.pickingTime) timePicker.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        else Focus.giveBack(dialog.timeField, timePicker)
+    })
+    property Item timeField: null
     TimeOfDayPicker {
         id: timePicker
         visible: dialog.pickingTime
@@ -85,10 +93,32 @@ AppDialog {
                     border.width: chosen ? 1.4 : 1
                     border.color: chosen ? Theme.brand : Theme.border
                     Behavior on color { ColorAnimation { duration: 180 } }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
+                    // The card's head chooses its reason; the time field
+                    // and the text area below it take their own presses.
+                    AbstractButton {
+                        id: choice
+                        objectName: "reasonChoice"
+                        width: parent.width
+                        height: headerRow.height + ScreenScale.px(20)
+                        focusPolicy: Qt.StrongFocus
+                        text: card.modelData
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: card.modelData
+                        Accessible.checkable: true
+                        Accessible.checked: card.chosen
                         onClicked: form.selected = card.index
+                        // Reached by Tab while scrolled away: brought into view.
+                        onActiveFocusChanged: if (activeFocus) {
+                            const top = card.mapToItem(cards, 0, 0).y
+                            if (top < options.contentY) options.contentY = top
+                            else if (top + card.height > options.contentY + options.height)
+                                options.contentY = Math.min(top + card.height - options.height,
+                                                            options.contentHeight - options.height)
+                        }
+                        Keys.onReturnPressed: form.selected = card.index
+                        Keys.onEnterPressed: form.selected = card.index
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        background: FocusRing { control: choice; gap: 0; cornerRadius: card.radius }
                     }
                     Column {
                         id: cardColumn
@@ -97,6 +127,7 @@ AppDialog {
                         width: parent.width - ScreenScale.px(24)
                         spacing: ScreenScale.px(10)
                         Row {
+                            id: headerRow
                             width: parent.width
                             spacing: ScreenScale.px(10)
                             Rectangle {
@@ -114,6 +145,7 @@ AppDialog {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - iconTile.width - radio.width - parent.spacing * 2
                                 text: card.modelData
+                                Accessible.ignored: true
                                 font.pixelSize: ScreenScale.px(13)
                                 font.weight: card.chosen ? Font.DemiBold : Font.Normal
                                 color: card.chosen ? Theme.brand : Theme.textPrimary
@@ -165,13 +197,24 @@ AppDialog {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "arrow_drop_down"
                             }
-                            MouseArea {
+                            AbstractButton {
+                                id: timeButton
+                                objectName: card.index === 0 ? "reasonTimeButton" : ""
                                 anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: {
+                                focusPolicy: Qt.StrongFocus
+                                text: form.hasTime ? "Clock-out time, " + form.timeText : "Select time"
+                                Accessible.role: Accessible.ButtonDropDown
+                                Accessible.name: text
+                                function pick() {
+                                    dialog.timeField = timeButton
                                     timePicker.start(form.timeHour, form.timeMinute)
                                     dialog.pickingTime = true
                                 }
+                                onClicked: pick()
+                                Keys.onReturnPressed: pick()
+                                Keys.onEnterPressed: pick()
+                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                background: FocusRing { control: timeButton; gap: 0; cornerRadius: ScreenScale.px(8) }
                             }
                         }
                         // The user's own reason.
@@ -181,6 +224,7 @@ AppDialog {
                             width: parent.width
                             height: Math.max(implicitHeight, ScreenScale.px(72))
                             placeholderText: "Write reason here...."
+                            Accessible.name: "Your reason"
                             placeholderTextColor: Theme.textHint
                             text: form.otherText
                             onTextChanged: form.otherText = text

@@ -40,8 +40,10 @@ Rectangle {
                     emailField.text = result.email
                     serviceCodeField.text = result.serviceCode
                 }
+                Qt.callLater(emailField.forceFocus)
             } else if (id === screen.menuRouteId) {
                 screen.menuRouteId = -1
+                Qt.callLater(emailField.forceFocus)
                 if (result) {
                     AppScope.auth.chooseEnvironment(result)
                     messageBar.show("Server: " + result, false, 2000)

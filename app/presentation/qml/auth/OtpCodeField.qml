@@ -43,11 +43,17 @@ Item {
         id: input
         objectName: "otpInput"
         anchors.fill: parent
-        opacity: 0
+        // Drawn by the boxes above; the input itself takes the keys, the
+        // focus and a screen reader's questions.
+        color: Theme.none
+        selectionColor: Theme.none
+        selectedTextColor: Theme.none
         cursorVisible: false
+        activeFocusOnTab: true
         selectByMouse: false
         inputMethodHints: Qt.ImhDigitsOnly
         focus: true
+        Accessible.role: Accessible.EditableText
         Accessible.name: "Verification code"
         onTextChanged: {
             const digits = AuthFormRules.otpDigits(text)

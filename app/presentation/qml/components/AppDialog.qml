@@ -9,6 +9,11 @@ Popup {
     id: dialog
     property int routeId: -1
     property string title: ""
+    // The name a screen reader gives the dialog: its title, drawn here or by
+    // the dialog itself.
+    property string accessibleName: title
+    // What the dialog asks, for a screen reader as it opens.
+    property string description: ""
     property bool dismissible: true
     default property alias content: body.data
     parent: T.Overlay.overlay
@@ -18,7 +23,13 @@ Popup {
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(320), ScreenScale.px(320))
     padding: ScreenScale.px(20)
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
-    onClosed: AppScope.navigator.finish(routeId, undefined)
+    onClosed: {
+        AppScope.navigator.finish(routeId, undefined)
+        Focus.giveBack(returnFocusTo, parent)
+    }
+    // The control that had the focus when the dialog opened gets it back.
+    property Item returnFocusTo: null
+    onAboutToShow: returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
 
     function answer(result) { AppScope.navigator.finish(routeId, result) }
 
@@ -29,6 +40,9 @@ Popup {
     }
     contentItem: Column {
         spacing: ScreenScale.px(12)
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.accessibleName
+        Accessible.description: dialog.description
         AppText {
             objectName: "dialogTitle"
             visible: dialog.title !== ""
@@ -37,6 +51,8 @@ Popup {
             size: 16
             font.weight: Font.Bold
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         Column {
             id: body

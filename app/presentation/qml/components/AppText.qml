@@ -8,4 +8,8 @@ Text {
     font.pixelSize: ScreenScale.px(size)
     color: Theme.textPrimary
     renderType: Text.QtRendering
+    // What a sighted user reads, a screen reader reads; a label inside a
+    // control that carries it as its name is left out (Accessible.ignored).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

@@ -39,6 +39,11 @@ Column {
         selectionColor: Theme.brandTintStrong
         selectedTextColor: Theme.textPrimary
         Accessible.name: field.accessibleName
+        // Qt keeps a password field's accessible name to itself; the
+        // program's own accessible text fields read it from here.
+        readonly property string accessibleLabel: field.accessibleName
+        Accessible.description: field.errorText
+        Accessible.passwordEdit: field.password
         onAccepted: field.accepted()
         background: Rectangle {
             radius: ScreenScale.px(8)
@@ -69,6 +74,8 @@ Column {
         objectName: field.objectName + "Error"
         visible: field.errorText !== ""
         text: field.errorText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: field.accessibleName + ": " + field.errorText
         size: AuthFormStyles.errorSize
         color: Theme.error
         leftPadding: ScreenScale.px(4)

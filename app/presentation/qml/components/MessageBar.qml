@@ -45,6 +45,9 @@ Item {
         height: label.implicitHeight + ScreenScale.px(20)
         radius: ScreenScale.px(8)
         color: holder.error ? Theme.messageBar : Theme.messageBarInfo
+        // Read out by a screen reader as it appears, as an error or a notice.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: holder.text
         Behavior on opacity { NumberAnimation { duration: 150 } }
         AppText {
             id: label

@@ -12,6 +12,8 @@ Button {
     implicitHeight: ScreenScale.px(36)
     hoverEnabled: true
     Accessible.name: text
+    // Hidden while it has the focus: the focus goes on, not nowhere.
+    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

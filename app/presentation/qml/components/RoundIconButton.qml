@@ -17,6 +17,8 @@ AbstractButton {
     ToolTip.visible: hovered && text !== ""
     ToolTip.delay: 600
     ToolTip.text: text
+    // Hidden while it has the focus: the focus goes on, not nowhere.
+    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
         radius: width / 2

@@ -12,6 +12,8 @@ QtObject {
 
     // Surfaces and lines
     readonly property color white: "#FFFFFF"
+    // Nothing drawn: an input whose text other items show.
+    readonly property color none: "transparent"
     readonly property color background: "#F5F7F8"
     readonly property color fieldFill: "#F9F9F9"
     readonly property color border: "#E2E2E2"
@@ -92,6 +94,12 @@ QtObject {
         }
     }
     function tinted(base, alpha) { return Qt.rgba(base.r, base.g, base.b, alpha) }
+
+    // The ring around the control that has the keyboard focus: dark enough
+    // to stand out on white, on the brand fill and on the dark strip.
+    readonly property color focusRing: "#1D4ED8"
+    readonly property color focusRingOnDark: "#93C5FD"
+    readonly property real focusRingWidth: 2
 
     // Type
     readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"

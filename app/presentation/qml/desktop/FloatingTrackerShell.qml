@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import QtQuick.Controls.Basic
 import Corvantix.App
 
 // The floating mini tracker: a dark 240 × 48 strip with the running time,
@@ -169,21 +170,28 @@ Rectangle {
 
     // A 30 × 30 button of the strip; its label is its accessible name (no
     // tooltip: the strip's window has no room for one).
-    component StripButton: Rectangle {
+    component StripButton: AbstractButton {
         id: button
         property string label: ""
         property bool strong: false
         signal activated()
         width: 30
         height: width
-        radius: 8
+        text: label
+        hoverEnabled: true
+        focusPolicy: Qt.StrongFocus
         opacity: enabled ? 1 : 0.45
-        color: hover.hovered && enabled ? Theme.floatingButtonHover
-             : strong ? Theme.floatingButtonStrong : Theme.floatingButton
         Accessible.role: Accessible.Button
         Accessible.name: label
-        Accessible.onPressAction: if (enabled) activated()
-        HoverHandler { id: hover; cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-        TapHandler { enabled: button.enabled; onTapped: button.activated() }
+        onClicked: activated()
+        Keys.onReturnPressed: activated()
+        Keys.onEnterPressed: activated()
+        HoverHandler { cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+        background: Rectangle {
+            radius: 8
+            color: button.hovered && button.enabled ? Theme.floatingButtonHover
+                 : button.strong ? Theme.floatingButtonStrong : Theme.floatingButton
+            FocusRing { control: button; onDark: true; gap: 1; cornerRadius: 8 }
+        }
     }
 }

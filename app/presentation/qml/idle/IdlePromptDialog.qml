@@ -17,6 +17,8 @@ AppDialog {
     readonly property real titleSize: compact ? 15 : 17
     readonly property real bodySize: compact ? 11.5 : 13
     dismissible: false
+    accessibleName: prompt.away ? "Idle mode" : "Are you still working?"
+    description: prompt.away ? "" : prompt.explanation
     width: host ? (compact ? Math.min(360, host.width - 12) : Math.min(400, host.width - 20)) : 360
     height: host ? Math.max(160, Math.min(implicitHeight, host.height - (compact ? 8 : 12))) : implicitHeight
     padding: compact ? 14 : 20
@@ -28,6 +30,15 @@ AppDialog {
         systemIdleSeconds: dialog.systemIdleSeconds
         onCloseRequested: dialog.answer(undefined)
     }
+
+    // Each face takes the focus at its answer that keeps the day going.
+    Connections {
+        target: prompt
+        function onAwayChanged() {
+            Qt.callLater(() => (prompt.away ? imWorkingButton : workingButton).forceActiveFocus(Qt.TabFocusReason))
+        }
+    }
+    onOpened: workingButton.forceActiveFocus(Qt.TabFocusReason)
 
     // A click anywhere on the dialog answers "working".
     MouseArea {
@@ -150,6 +161,7 @@ AppDialog {
                 onClicked: prompt.notWorking()
             }
             PrimaryButton {
+                id: workingButton
                 objectName: "idleWorking"
                 width: (parent.width - parent.spacing) / 2
                 text: prompt.workingLabel
@@ -203,6 +215,7 @@ AppDialog {
             }
         }
         PrimaryButton {
+            id: imWorkingButton
             objectName: "idleImWorking"
             width: parent.width
             text: "I'm working"

@@ -9,6 +9,13 @@ Rectangle {
     color: Theme.background
 
     HomeShellController { id: controller }
+    // Signed in: the keyboard starts at the first control of the window.
+    Component.onCompleted: Qt.callLater(Focus.first, home)
+    Connections {
+        target: controller
+        // The control that had the focus may be on the tab just hidden.
+        function onSelectedTabChanged() { Qt.callLater(Focus.first, home) }
+    }
     property alias controller: controller
 
     DesktopTitleBar {

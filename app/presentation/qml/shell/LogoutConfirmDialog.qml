@@ -6,6 +6,7 @@ AppDialog {
     id: dialog
     objectName: "logoutConfirmDialog"
     title: "Log out"
+    description: "Are you sure you want to log out?"
     AppText {
         width: parent.width
         text: "Are you sure you want to log out?"

@@ -5,6 +5,7 @@ import Corvantix.App
 AppDialog {
     objectName: "logoutProgressDialog"
     dismissible: false
+    accessibleName: "Logging out…"
     width: ScreenScale.px(220)
     Row {
         spacing: ScreenScale.px(12)

@@ -14,6 +14,9 @@ Rectangle {
     AppRootShell {
         id: rootShell
         anchors.fill: parent
+        // A page pushed above covers it: out of sight, out of the Tab order
+        // and of a screen reader's reach.
+        visible: pageLayer.children.length === 0
     }
 
     // Pages pushed above the root view, the newest on top.

@@ -19,7 +19,13 @@ Popup {
     focus: true
     padding: ScreenScale.px(14)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onClosed: AppScope.navigator.finish(routeId, undefined)
+    onClosed: {
+        AppScope.navigator.finish(routeId, undefined)
+        Focus.giveBack(returnFocusTo, parent)
+    }
+    // The tile that opened it gets the focus back.
+    property Item returnFocusTo: null
+    onAboutToShow: returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
 
     ScreenshotPreviewController { id: preview; objectName: "previewController"; index: dialog.startIndex }
 
@@ -47,6 +53,9 @@ Popup {
 
     contentItem: Item {
         focus: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: preview.timeText
+        Accessible.description: preview.positionText
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Left) { preview.previous(); event.accepted = true }
             else if (event.key === Qt.Key_Right) { preview.next(); event.accepted = true }
@@ -158,10 +167,21 @@ Popup {
                 color: Theme.white
                 z: 2
             }
-            MouseArea {
+            // The picture itself: a button that shows it full screen.
+            AbstractButton {
+                id: pictureButton
+                objectName: "previewPicture"
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                focusPolicy: Qt.StrongFocus
+                text: "Show full screen"
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.description: preview.caption
                 onClicked: dialog.showFullScreen()
+                Keys.onReturnPressed: dialog.showFullScreen()
+                Keys.onEnterPressed: dialog.showFullScreen()
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                background: FocusRing { control: pictureButton; onDark: true; gap: 0; cornerRadius: 0 }
                 z: 3
             }
 

@@ -1,10 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Corvantix.App
 
 // One screenshot in the gallery: its thumbnail, its capture time and the
 // keyboard and mouse bars of its interval. A tile with a picture opens the
-// preview.
-Rectangle {
+// preview (click, Space, Enter or the accessible Press).
+AbstractButton {
     id: tile
     objectName: "screenshotTile"
     required property int index
@@ -14,14 +15,27 @@ Rectangle {
     required property string sizeText
     required property real keyboardShare
     required property real mouseShare
+    required property string accessibleText
     signal openRequested()
-    radius: ScreenScale.px(10)
-    color: Theme.white
-    border.color: hover.hovered && hasImage ? Theme.brand : Theme.divider
-    clip: true
+    readonly property real radius: ScreenScale.px(10)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    text: accessibleText
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleText
+    onClicked: openRequested()
+    Keys.onReturnPressed: openRequested()
+    Keys.onEnterPressed: openRequested()
 
-    HoverHandler { id: hover; cursorShape: tile.hasImage ? Qt.PointingHandCursor : Qt.ArrowCursor }
-    TapHandler { onTapped: tile.openRequested() }
+    HoverHandler { cursorShape: tile.hasImage ? Qt.PointingHandCursor : Qt.ArrowCursor }
+    background: Rectangle {
+        radius: tile.radius
+        color: Theme.white
+        border.color: tile.hovered && tile.hasImage ? Theme.brand : Theme.divider
+        FocusRing { control: tile; gap: 0; cornerRadius: tile.radius }
+    }
+    contentItem: Item {
+    clip: true
 
     Rectangle {
         id: frame
@@ -97,5 +111,6 @@ Rectangle {
         }
         ActivityBar { width: parent.width; icon: "keyboard"; share: tile.keyboardShare }
         ActivityBar { width: parent.width; icon: "mouse"; share: tile.mouseShare }
+    }
     }
 }
