@@ -345,6 +345,10 @@ void signedInScreens(StandinProcess& standin) {
   expect(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }),
          "compact dashboard");
   shoot(app, "home_attendance");
+  // Tab from the tab's entry to "Clock in": the keyboard's ring.
+  for (int i = 0; i < 12 && !ui.find("clockInButton")->property("activeFocus").toBool(); ++i) ui.key(Qt::Key_Tab);
+  expect(ui.find("clockInButton")->property("activeFocus").toBool(), "Tab to Clock in");
+  shoot(app, "home_keyboard_focus");
   ui.click("navActivity");
   expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(600, 560); }), "large dashboard");
   shoot(app, "home_activity");

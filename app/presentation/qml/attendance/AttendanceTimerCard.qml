@@ -15,13 +15,7 @@ Rectangle {
     radius: m.cardRadius
     // When the action that had the focus gives way to another (Clock in to
     // Clock out and Break, and back), the focus moves to the one now shown.
-    onStatusChanged: Qt.callLater(() => {
-        const window = card.Window.window
-        if (!card.visible || !window) return
-        const now = window.activeFocusItem
-        if (now && now !== window.contentItem && now.visible) return
-        (clockInButton.visible ? clockInButton : clockOutButton).forceActiveFocus(Qt.TabFocusReason)
-    })
+    onStatusChanged: Qt.callLater(() => Focus.take(clockInButton.visible ? clockInButton : clockOutButton, card))
     color: Theme.white
     border.width: 1
     border.color: Theme.cardShadow

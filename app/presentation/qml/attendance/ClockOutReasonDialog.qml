@@ -48,8 +48,9 @@ AppDialog {
     // The picker takes the focus while it shows, and gives it back to the
     // time field after.
     onPickingTimeChanged: Qt.callLater(() => {
-        if (dialog.pickingTime) timePicker.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-        else Focus.giveBack(dialog.timeField, timePicker)
+        const reason = Focus.reasonNow(timePicker)
+        if (dialog.pickingTime) Focus.giveBack(Focus.firstIn(timePicker), timePicker, reason)
+        else Focus.giveBack(dialog.timeField, timePicker, reason)
     })
     property Item timeField: null
     TimeOfDayPicker {

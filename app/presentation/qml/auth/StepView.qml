@@ -13,16 +13,7 @@ Column {
     enabled: current
     // The step shown takes the keyboard focus at its first control (the one
     // before it is out of sight, out of the Tab order).
-    onCurrentChanged: if (current) Qt.callLater(view.takeFocus)
-    function takeFocus() {
-        const first = view.nextItemInFocusChain(true)
-        for (let up = first; up; up = up.parent) {
-            if (up === view) {
-                first.forceActiveFocus(Qt.TabFocusReason)
-                return
-            }
-        }
-    }
+    onCurrentChanged: if (current) Qt.callLater(() => Focus.take(Focus.firstIn(view), view))
     x: current ? 0 : ScreenScale.px(24)
     Behavior on x { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
     Behavior on opacity { NumberAnimation { duration: 220 } }

@@ -23,13 +23,8 @@ Popup {
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(320), ScreenScale.px(320))
     padding: ScreenScale.px(20)
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
-    onClosed: {
-        AppScope.navigator.finish(routeId, undefined)
-        Focus.giveBack(returnFocusTo, parent)
-    }
-    // The control that had the focus when the dialog opened gets it back.
-    property Item returnFocusTo: null
-    onAboutToShow: returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: AppScope.navigator.finish(routeId, undefined)
+    Component.onCompleted: Focus.returnOnClose(dialog)
 
     function answer(result) { AppScope.navigator.finish(routeId, result) }
 

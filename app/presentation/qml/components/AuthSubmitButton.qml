@@ -34,8 +34,7 @@ Button {
     background: Rectangle {
         radius: ScreenScale.px(10)
         color: button.loading || !button.enabled ? Theme.brandDisabled : Theme.brand
-        border.width: button.visualFocus ? 2 : 0
-        border.color: Theme.brandDark
         opacity: button.down ? 0.9 : 1
+        FocusRing { control: button; cornerRadius: ScreenScale.px(10) }
     }
 }

@@ -47,8 +47,9 @@ Button {
         radius: ScreenScale.px(8)
         color: button.outlined ? (button.hovered ? Theme.background : Theme.white)
                                : (button.enabled ? button.filledColor : Theme.brandDisabled)
-        border.width: button.outlined || button.visualFocus ? 1 : 0
-        border.color: button.visualFocus ? Theme.textPrimary : Theme.border
+        border.width: button.outlined ? 1 : 0
+        border.color: Theme.border
         opacity: button.down ? 0.85 : 1
+        FocusRing { control: button; cornerRadius: ScreenScale.px(8) }
     }
 }

@@ -23,6 +23,7 @@ AbstractButton {
     background: Rectangle {
         radius: width / 2
         color: button.hovered ? Theme.hover : button.fill
+        FocusRing { control: button; cornerRadius: width / 2 }
     }
     contentItem: Item {
         Icon {

@@ -19,7 +19,8 @@ AbstractButton {
     ToolTip.text: text
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
-        color: button.hovered || button.visualFocus ? button.hoverColor : "transparent"
+        color: button.hovered || button.visualFocus ? button.hoverColor : Theme.none
+        FocusRing { control: button; gap: -2; cornerRadius: 0 }
     }
     contentItem: Item {
         Icon {

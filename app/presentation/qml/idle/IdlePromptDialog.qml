@@ -34,11 +34,9 @@ AppDialog {
     // Each face takes the focus at its answer that keeps the day going.
     Connections {
         target: prompt
-        function onAwayChanged() {
-            Qt.callLater(() => (prompt.away ? imWorkingButton : workingButton).forceActiveFocus(Qt.TabFocusReason))
-        }
+        function onAwayChanged() { Qt.callLater(Focus.moveTo, prompt.away ? imWorkingButton : workingButton) }
     }
-    onOpened: workingButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: workingButton.forceActiveFocus(Qt.OtherFocusReason)
 
     // A click anywhere on the dialog answers "working".
     MouseArea {

@@ -9,12 +9,13 @@ Rectangle {
     color: Theme.background
 
     HomeShellController { id: controller }
-    // Signed in: the keyboard starts at the first control of the window.
-    Component.onCompleted: Qt.callLater(Focus.first, home)
+    // Signed in, or the control that had the focus on the tab just hidden:
+    // the keyboard goes on from the entry of the tab shown.
+    function keepFocus() { Focus.take(nav.selectedEntry(), home) }
+    Component.onCompleted: Qt.callLater(keepFocus)
     Connections {
         target: controller
-        // The control that had the focus may be on the tab just hidden.
-        function onSelectedTabChanged() { Qt.callLater(Focus.first, home) }
+        function onSelectedTabChanged() { Qt.callLater(home.keepFocus) }
     }
     property alias controller: controller
 

@@ -12,6 +12,8 @@ Rectangle {
     property string versionTooltip: ""
     signal tabSelected(int index)
     signal logoutRequested()
+    // The entry of the tab shown, once the list has made it.
+    function selectedEntry() { return tabs.itemAtIndex(selectedIndex) }
     width: ScreenScale.px(60)
     color: Theme.white
 

@@ -24,8 +24,7 @@ AbstractButton {
     background: Rectangle {
         radius: ScreenScale.px(10)
         color: item.selected ? Theme.brandTint : (item.hovered ? Theme.background : "transparent")
-        border.width: item.visualFocus ? 1 : 0
-        border.color: Theme.brand
+        FocusRing { control: item; cornerRadius: ScreenScale.px(10) }
     }
     contentItem: Item {
         Icon {

@@ -19,13 +19,8 @@ Popup {
     focus: true
     padding: ScreenScale.px(14)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onClosed: {
-        AppScope.navigator.finish(routeId, undefined)
-        Focus.giveBack(returnFocusTo, parent)
-    }
-    // The tile that opened it gets the focus back.
-    property Item returnFocusTo: null
-    onAboutToShow: returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: AppScope.navigator.finish(routeId, undefined)
+    Component.onCompleted: Focus.returnOnClose(dialog)
 
     ScreenshotPreviewController { id: preview; objectName: "previewController"; index: dialog.startIndex }
 
