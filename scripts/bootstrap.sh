@@ -40,6 +40,9 @@ PACKAGES=(
   # real browsers and the accessibility bus they tell their pages' addresses
   # on (the websites test)
   firefox-esr chromium at-spi2-core
+  # a screen reader's view of the program: its tree on the accessibility bus
+  # (the accessibility journey)
+  python3-pyatspi
   # a real Secret Service for the stored login (the working-day test)
   gnome-keyring libsecret-tools
   # a real HTTP proxy for the proxy tests

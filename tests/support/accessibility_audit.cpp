@@ -179,7 +179,9 @@ struct Walk {
       if (item != nullptr && !state.disabled && item->isEnabled() && (isControlRole(role) || tabStop)) {
         controls << item;
       }
-      if (item != nullptr && !state.disabled && isPressRole(role) && !item->inherits("QQuickAbstractButton")) {
+      // Qt's own buttons leave the Press to the item too: a handler is needed
+      // on every one.
+      if (item != nullptr && !state.disabled && isPressRole(role)) {
         const QObject* attached = accessibleAttached(item);
         if (attached == nullptr || SignalReceivers::of(attached, SIGNAL(pressAction())) == 0) {
           findings << QStringLiteral("%1: its Press action does nothing").arg(who);

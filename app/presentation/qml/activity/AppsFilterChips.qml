@@ -13,7 +13,7 @@ Row {
     Accessible.name: "Show"
     Repeater {
         model: ["All", "Apps", "Websites"]
-        AbstractButton {
+        ActionChoice {
             id: chip
             required property int index
             required property string modelData
@@ -22,18 +22,10 @@ Row {
             width: label.implicitWidth + ScreenScale.px(24)
             height: ScreenScale.px(30)
             text: modelData
-            hoverEnabled: true
-            focusPolicy: Qt.StrongFocus
-            checkable: false
             checked: chosenNow
-            Accessible.role: Accessible.RadioButton
             Accessible.name: modelData
-            Accessible.checkable: true
             Accessible.checked: chosenNow
             onClicked: if (!chosenNow) chips.chosen(index)
-            Keys.onReturnPressed: if (!chosenNow) chips.chosen(index)
-            Keys.onEnterPressed: if (!chosenNow) chips.chosen(index)
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
             background: Rectangle {
                 radius: height / 2
                 color: chip.chosenNow ? Theme.brand : (chip.hovered ? Theme.hover : Theme.white)

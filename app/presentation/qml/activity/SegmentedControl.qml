@@ -20,25 +20,20 @@ Rectangle {
         anchors.margins: ScreenScale.px(3)
         Repeater {
             model: control.labels
-            AbstractButton {
+            ActionTab {
                 id: segment
                 required property int index
                 required property string modelData
                 readonly property bool chosen: index === control.current
+                checked: chosen
                 objectName: "segment_" + modelData
                 width: parent.width / control.labels.length
                 height: parent.height
                 text: modelData
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.PageTab
                 Accessible.name: modelData
                 Accessible.selected: chosen
                 Accessible.selectable: true
                 onClicked: control.selected(index)
-                Keys.onReturnPressed: control.selected(index)
-                Keys.onEnterPressed: control.selected(index)
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: Rectangle {
                     radius: ScreenScale.px(6)
                     color: segment.chosen ? Theme.brandTintStrong : (segment.hovered ? Theme.background : Theme.white)

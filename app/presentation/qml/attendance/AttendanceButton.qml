@@ -4,7 +4,7 @@ import Corvantix.App
 
 // A full-width action of the timer card: icon and label, or a spinner in
 // the content colour while its action runs (presses are ignored meanwhile).
-AbstractButton {
+ActionButton {
     id: button
     property string iconName: ""
     property bool loading: false
@@ -16,16 +16,11 @@ AbstractButton {
     // the action runs.
     signal activated()
     implicitHeight: Math.max(label.implicitHeight, fontSize * 1.15) + verticalPadding * 2
-    focusPolicy: Qt.StrongFocus
     verticalPadding: 7
-    Accessible.name: text
     Accessible.description: loading ? "Working…" : ""
     onClicked: if (!loading) activated()
-    Keys.onReturnPressed: if (!loading) activated()
-    Keys.onEnterPressed: if (!loading) activated()
     // Hidden while it has the focus: the focus goes on, not nowhere.
     onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
         radius: 12
         color: button.fill

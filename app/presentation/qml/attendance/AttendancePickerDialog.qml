@@ -78,18 +78,12 @@ AppDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron_right"
             }
-            AbstractButton {
+            ActionButton {
                 id: row
                 anchors.fill: parent
-                hoverEnabled: true
-                focusPolicy: Qt.StrongFocus
                 text: modelData.label
-                Accessible.role: Accessible.Button
                 Accessible.name: modelData.label
                 onClicked: dialog.answer({ id: modelData.id })
-                Keys.onReturnPressed: dialog.answer({ id: modelData.id })
-                Keys.onEnterPressed: dialog.answer({ id: modelData.id })
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: FocusRing { control: row; gap: 0; cornerRadius: ScreenScale.px(10) }
             }
         }

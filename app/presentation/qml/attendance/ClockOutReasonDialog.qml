@@ -96,16 +96,13 @@ AppDialog {
                     Behavior on color { ColorAnimation { duration: 180 } }
                     // The card's head chooses its reason; the time field
                     // and the text area below it take their own presses.
-                    AbstractButton {
+                    ActionChoice {
                         id: choice
                         objectName: "reasonChoice"
                         width: parent.width
                         height: headerRow.height + ScreenScale.px(20)
-                        focusPolicy: Qt.StrongFocus
                         text: card.modelData
-                        Accessible.role: Accessible.RadioButton
                         Accessible.name: card.modelData
-                        Accessible.checkable: true
                         Accessible.checked: card.chosen
                         onClicked: form.selected = card.index
                         // Reached by Tab while scrolled away: brought into view.
@@ -116,9 +113,6 @@ AppDialog {
                                 options.contentY = Math.min(top + card.height - options.height,
                                                             options.contentHeight - options.height)
                         }
-                        Keys.onReturnPressed: form.selected = card.index
-                        Keys.onEnterPressed: form.selected = card.index
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
                         background: FocusRing { control: choice; gap: 0; cornerRadius: card.radius }
                     }
                     Column {
@@ -198,23 +192,18 @@ AppDialog {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "arrow_drop_down"
                             }
-                            AbstractButton {
+                            ActionButton {
                                 id: timeButton
                                 objectName: card.index === 0 ? "reasonTimeButton" : ""
                                 anchors.fill: parent
-                                focusPolicy: Qt.StrongFocus
                                 text: form.hasTime ? "Clock-out time, " + form.timeText : "Select time"
                                 Accessible.role: Accessible.ButtonDropDown
-                                Accessible.name: text
                                 function pick() {
                                     dialog.timeField = timeButton
                                     timePicker.start(form.timeHour, form.timeMinute)
                                     dialog.pickingTime = true
                                 }
                                 onClicked: pick()
-                                Keys.onReturnPressed: pick()
-                                Keys.onEnterPressed: pick()
-                                HoverHandler { cursorShape: Qt.PointingHandCursor }
                                 background: FocusRing { control: timeButton; gap: 0; cornerRadius: ScreenScale.px(8) }
                             }
                         }

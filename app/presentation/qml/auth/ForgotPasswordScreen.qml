@@ -55,7 +55,7 @@ Rectangle {
         anchors.top: titleBar.bottom
         height: ScreenScale.px(104)
 
-        AbstractButton {
+        ActionButton {
             id: backButton
             objectName: "recoveryBack"
             visible: !screen.st.isSuccess
@@ -67,13 +67,9 @@ Rectangle {
             width: ScreenScale.px(36)
             height: ScreenScale.px(36)
             focusPolicy: Qt.TabFocus
-            Accessible.role: Accessible.Button
             Accessible.name: "Back"
             ToolTip.visible: hovered
             ToolTip.text: "Back"
-            hoverEnabled: true
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            Keys.onReturnPressed: clicked()
             onClicked: screen.back()
             background: Rectangle {
                 radius: width / 2
@@ -216,16 +212,12 @@ Rectangle {
                         color: Theme.textSecondary
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    AbstractButton {
+                    ActionButton {
                         id: resend
                         objectName: "recoveryResend"
                         enabled: screen.st.canResend
                         text: screen.st.resendText
                         focusPolicy: Qt.TabFocus
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                        HoverHandler { cursorShape: resend.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
-                        Keys.onReturnPressed: clicked()
                         onClicked: screen.cubit.submitResend()
                         background: null
                         contentItem: AppText {

@@ -122,16 +122,13 @@ Rectangle {
             Item {
                 width: parent.width
                 height: forgot.implicitHeight
-                AbstractButton {
+                ActionButton {
                     id: forgot
                     objectName: "forgotPasswordLink"
                     anchors.right: parent.right
                     text: "Forgot password?"
                     focusPolicy: Qt.TabFocus
                     Accessible.role: Accessible.Link
-                    Accessible.name: text
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    Keys.onReturnPressed: clicked()
                     contentItem: AppText {
                         text: forgot.text
                         size: 12

@@ -38,6 +38,9 @@ Menu {
             text: modelData.label
             implicitHeight: ScreenScale.px(32)
             onTriggered: AppScope.navigator.finish(menu.routeId, modelData.key)
+            Accessible.name: text
+            // Qt's menu items leave a screen reader's Press to the item.
+            Accessible.onPressAction: triggered()
             contentItem: AppText {
                 text: entry.text
                 size: 13

@@ -24,9 +24,14 @@ Popup {
     padding: ScreenScale.px(20)
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
     onClosed: AppScope.navigator.finish(routeId, undefined)
-    Component.onCompleted: Focus.returnOnClose(dialog)
+    Component.onCompleted: Focus.holdFor(dialog)
 
     function answer(result) { AppScope.navigator.finish(routeId, result) }
+
+    // The dialog's node on the accessibility bus is the popup's own item, to
+    // which Qt 6.4 passes no name set on the popup: it is named here.
+    Binding { target: dialog.contentItem.parent.Accessible; property: "name"; value: dialog.accessibleName }
+    Binding { target: dialog.contentItem.parent.Accessible; property: "description"; value: dialog.description }
 
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle {
@@ -35,9 +40,6 @@ Popup {
     }
     contentItem: Column {
         spacing: ScreenScale.px(12)
-        Accessible.role: Accessible.Dialog
-        Accessible.name: dialog.accessibleName
-        Accessible.description: dialog.description
         AppText {
             objectName: "dialogTitle"
             visible: dialog.title !== ""

@@ -4,15 +4,13 @@ import QtQuick.Controls.Basic
 
 // The forms' full-width teal button: disabled with a white spinner while
 // loading, otherwise the label.
-Button {
+ActionButton {
     id: button
     property bool loading: false
     enabled: !loading
     implicitHeight: ScreenScale.px(AuthFormStyles.submitHeight)
-    Accessible.name: text
-    HoverHandler { cursorShape: loading ? Qt.ArrowCursor : Qt.PointingHandCursor }
-    Keys.onReturnPressed: if (!loading) clicked()
-    Keys.onEnterPressed: if (!loading) clicked()
+    padding: 6
+    horizontalPadding: 8
     contentItem: Item {
         AppText {
             anchors.centerIn: parent

@@ -57,24 +57,33 @@ QtObject {
         if (next && next !== window.contentItem) next.forceActiveFocus(reasonNow(anyItem))
     }
 
-    // The first control in the Tab order inside `container`.
+    // The first shown control inside `container`, in reading order.
     function firstIn(container) {
         if (!container) return null
-        const next = container.nextItemInFocusChain(true)
-        for (let up = next; up; up = up.parent) {
-            if (up === container) return next
+        for (let i = 0; i < container.children.length; ++i) {
+            const child = container.children[i]
+            if (!child.visible || !child.enabled) continue
+            if (child.activeFocusOnTab) return child
+            const inner = firstIn(child)
+            if (inner) return inner
         }
         return null
     }
 
-    // When `popup` closes, the control that had the focus as it opened gets
-    // it back.
-    function returnOnClose(popup) {
+    // While `popup` shows, the focus is on its first control (unless the
+    // popup put it on another); when it closes, the control that had the
+    // focus as it opened gets it back.
+    function holdFor(popup) {
         let control = null
         let reason = Qt.OtherFocusReason
         popup.aboutToShow.connect(() => {
             const window = windowOf(popup.parent)
             control = window ? window.activeFocusItem : null
+            reason = reasonAfter(control)
+        })
+        popup.openedChanged.connect(() => {
+            const first = popup.opened ? firstIn(popup.contentItem) : null
+            if (first && lost(first)) first.forceActiveFocus(reason)
         })
         popup.aboutToHide.connect(() => { reason = reasonNow(popup.parent) })
         popup.closed.connect(() => giveBack(control, popup.parent, reason))

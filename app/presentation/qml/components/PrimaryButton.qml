@@ -4,19 +4,16 @@ import QtQuick.Controls.Basic
 
 // A filled teal button; `filledColor` for destructive or other accents,
 // `iconName` for an icon before the text.
-Button {
+ActionButton {
     id: button
     property color filledColor: Theme.brand
     property bool outlined: false
     property string iconName: ""
     implicitHeight: ScreenScale.px(36)
-    hoverEnabled: true
-    Accessible.name: text
+    padding: 6
+    horizontalPadding: 8
     // Hidden while it has the focus: the focus goes on, not nowhere.
     onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     contentItem: Item {
         implicitWidth: content.implicitWidth
         implicitHeight: label.implicitHeight

@@ -3,7 +3,7 @@ import Corvantix.App
 import QtQuick.Controls.Basic
 
 // A small round icon button; its text is the tooltip and the accessible name.
-AbstractButton {
+ActionButton {
     id: button
     property string iconName: ""
     property color iconColor: Theme.textSecondary
@@ -11,15 +11,11 @@ AbstractButton {
     property real diameter: ScreenScale.px(30)
     implicitWidth: diameter
     implicitHeight: diameter
-    hoverEnabled: true
-    Accessible.role: Accessible.Button
-    Accessible.name: text
     ToolTip.visible: hovered && text !== ""
     ToolTip.delay: 600
     ToolTip.text: text
     // Hidden while it has the focus: the focus goes on, not nowhere.
     onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
     background: Rectangle {
         radius: width / 2
         color: button.hovered ? Theme.hover : button.fill

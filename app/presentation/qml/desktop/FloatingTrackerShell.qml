@@ -170,7 +170,7 @@ Rectangle {
 
     // A 30 × 30 button of the strip; its label is its accessible name (no
     // tooltip: the strip's window has no room for one).
-    component StripButton: AbstractButton {
+    component StripButton: ActionButton {
         id: button
         property string label: ""
         property bool strong: false
@@ -178,15 +178,9 @@ Rectangle {
         width: 30
         height: width
         text: label
-        hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
         opacity: enabled ? 1 : 0.45
-        Accessible.role: Accessible.Button
         Accessible.name: label
         onClicked: activated()
-        Keys.onReturnPressed: activated()
-        Keys.onEnterPressed: activated()
-        HoverHandler { cursorShape: button.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
         background: Rectangle {
             radius: 8
             color: button.hovered && button.enabled ? Theme.floatingButtonHover

@@ -4,23 +4,18 @@ import Corvantix.App
 
 // One entry of the side navigation: a 40 × 40 icon button with its label as
 // tooltip.
-AbstractButton {
+ActionTab {
     id: item
     property string iconName: ""
     property bool selected: false
+    checked: selected
     property bool destructive: false
     implicitWidth: ScreenScale.px(40)
     implicitHeight: ScreenScale.px(40)
-    hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    Accessible.role: Accessible.PageTab
-    Accessible.name: text
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 500
     ToolTip.text: text
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     background: Rectangle {
         radius: ScreenScale.px(10)
         color: item.selected ? Theme.brandTint : (item.hovered ? Theme.background : "transparent")

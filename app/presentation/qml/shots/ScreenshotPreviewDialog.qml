@@ -20,7 +20,7 @@ Popup {
     padding: ScreenScale.px(14)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: AppScope.navigator.finish(routeId, undefined)
-    Component.onCompleted: Focus.returnOnClose(dialog)
+    Component.onCompleted: Focus.holdFor(dialog)
 
     ScreenshotPreviewController { id: preview; objectName: "previewController"; index: dialog.startIndex }
 
@@ -43,14 +43,15 @@ Popup {
         }
     }
 
+    // Named on the popup's own item, as the dialogs are (see AppDialog).
+    Binding { target: dialog.contentItem.parent.Accessible; property: "name"; value: preview.timeText }
+    Binding { target: dialog.contentItem.parent.Accessible; property: "description"; value: preview.positionText }
+
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     background: Rectangle { radius: ScreenScale.px(14); color: Theme.white }
 
     contentItem: Item {
         focus: true
-        Accessible.role: Accessible.Dialog
-        Accessible.name: preview.timeText
-        Accessible.description: preview.positionText
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Left) { preview.previous(); event.accepted = true }
             else if (event.key === Qt.Key_Right) { preview.next(); event.accepted = true }
@@ -163,19 +164,13 @@ Popup {
                 z: 2
             }
             // The picture itself: a button that shows it full screen.
-            AbstractButton {
+            ActionButton {
                 id: pictureButton
                 objectName: "previewPicture"
                 anchors.fill: parent
-                focusPolicy: Qt.StrongFocus
                 text: "Show full screen"
-                Accessible.role: Accessible.Button
-                Accessible.name: text
                 Accessible.description: preview.caption
                 onClicked: dialog.showFullScreen()
-                Keys.onReturnPressed: dialog.showFullScreen()
-                Keys.onEnterPressed: dialog.showFullScreen()
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
                 background: FocusRing { control: pictureButton; onDark: true; gap: 0; cornerRadius: 0 }
                 z: 3
             }

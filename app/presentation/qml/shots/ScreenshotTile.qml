@@ -5,7 +5,7 @@ import Corvantix.App
 // One screenshot in the gallery: its thumbnail, its capture time and the
 // keyboard and mouse bars of its interval. A tile with a picture opens the
 // preview (click, Space, Enter or the accessible Press).
-AbstractButton {
+ActionButton {
     id: tile
     objectName: "screenshotTile"
     required property int index
@@ -18,16 +18,11 @@ AbstractButton {
     required property string accessibleText
     signal openRequested()
     readonly property real radius: ScreenScale.px(10)
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
     text: accessibleText
-    Accessible.role: Accessible.Button
     Accessible.name: accessibleText
     onClicked: openRequested()
-    Keys.onReturnPressed: openRequested()
-    Keys.onEnterPressed: openRequested()
 
-    HoverHandler { cursorShape: tile.hasImage ? Qt.PointingHandCursor : Qt.ArrowCursor }
+    pointing: hasImage
     background: Rectangle {
         radius: tile.radius
         color: Theme.white
