@@ -34,6 +34,8 @@ PACKAGES=(
   kwin-wayland weston qt6-wayland
   # a headless GNOME Shell, and a stand-in logind on a private system bus for it
   gnome-shell python3-dbusmock
+  # the counts-only input helper: logind over sd-bus
+  libsystemd-dev
   # the desktop portal's front end: screenshots where the compositor gives
   # none of its own (its back end is the desktop's, or the tests' stand-in)
   xdg-desktop-portal
