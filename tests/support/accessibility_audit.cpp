@@ -21,27 +21,7 @@ struct SignalReceivers : QObject {
   }
 };
 
-bool isControlRole(QAccessible::Role role) {
-  switch (role) {
-    case QAccessible::Button:
-    case QAccessible::CheckBox:
-    case QAccessible::RadioButton:
-    case QAccessible::PageTab:
-    case QAccessible::Link:
-    case QAccessible::MenuItem:
-    case QAccessible::ComboBox:
-    case QAccessible::EditableText:
-    case QAccessible::SpinBox:
-    case QAccessible::Slider:
-    case QAccessible::ListItem:
-    case QAccessible::ButtonMenu:
-    case QAccessible::ButtonDropDown:
-      return true;
-    default:
-      return false;
-  }
-}
-
+// A control whose accessible Press is its click.
 bool isPressRole(QAccessible::Role role) {
   switch (role) {
     case QAccessible::Button:
@@ -54,6 +34,20 @@ bool isPressRole(QAccessible::Role role) {
       return true;
     default:
       return false;
+  }
+}
+
+bool isControlRole(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+      return true;
+    default:
+      return isPressRole(role);
   }
 }
 

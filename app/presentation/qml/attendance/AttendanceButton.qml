@@ -19,8 +19,6 @@ ActionButton {
     verticalPadding: 7
     Accessible.description: loading ? "Working…" : ""
     onClicked: if (!loading) activated()
-    // Hidden while it has the focus: the focus goes on, not nowhere.
-    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
     background: Rectangle {
         radius: 12
         color: button.fill

@@ -13,6 +13,8 @@ AbstractButton {
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Hidden while it has the focus: the focus goes on, not nowhere.
+    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, control)
     // The pointing hand while it does something when clicked.
     property bool pointing: enabled
     HoverHandler { cursorShape: control.pointing ? Qt.PointingHandCursor : Qt.ArrowCursor }

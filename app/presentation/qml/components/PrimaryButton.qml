@@ -12,8 +12,6 @@ ActionButton {
     implicitHeight: ScreenScale.px(36)
     padding: 6
     horizontalPadding: 8
-    // Hidden while it has the focus: the focus goes on, not nowhere.
-    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
     contentItem: Item {
         implicitWidth: content.implicitWidth
         implicitHeight: label.implicitHeight

@@ -14,8 +14,6 @@ ActionButton {
     ToolTip.visible: hovered && text !== ""
     ToolTip.delay: 600
     ToolTip.text: text
-    // Hidden while it has the focus: the focus goes on, not nowhere.
-    onVisibleChanged: if (!visible && activeFocus) Qt.callLater(Focus.first, this)
     background: Rectangle {
         radius: width / 2
         color: button.hovered ? Theme.hover : button.fill
