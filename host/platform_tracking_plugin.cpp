@@ -2,6 +2,7 @@
 
 #include "input_event_counter_native.h"
 #include "linux/dbus_power_monitor.h"
+#include "linux/input_helper_monitor.h"
 #include "linux/pulse_microphone.h"
 #include "linux/x11_desktop.h"
 #include "linux/xi2_input_monitor.h"
@@ -62,8 +63,16 @@ PlatformTrackingPlugin::PlatformTrackingPlugin(PluginRegistrar& registrar, QObje
       window_(&registrar.window),
       sensors_(linux_x11::SessionSensors::open()) {
   auto& counter = InputEventCounterNative::instance();
-  counter.setMonitor(std::make_unique<linux_x11::Xi2InputMonitor>([&counter] { counter.countKey(); },
-                                                                  [&counter] { counter.countMouseButton(); }));
+  if (sensors_.backends().input == linux_x11::InputSource::Helper) {
+    auto helper = std::make_unique<linux_x11::InputHelperMonitor>(
+        linux_x11::InputHelperMonitor::socketPath(),
+        [&counter](std::uint64_t keys, std::uint64_t buttons) { counter.countPresses(keys, buttons); });
+    inputHelper_ = helper.get();
+    counter.setMonitor(std::move(helper));
+  } else {
+    counter.setMonitor(std::make_unique<linux_x11::Xi2InputMonitor>([&counter] { counter.countKey(); },
+                                                                    [&counter] { counter.countMouseButton(); }));
+  }
   channel_.setMethodCallHandler(
       [this](const MethodCall& call, MethodResult result) { handle(call, std::move(result)); });
 }
@@ -115,8 +124,13 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     // Each sensor with how much of the desktop its source sees; the
     // booleans (the whole desktop) are what older readers take.
     const linux_x11::SensorBackends& backends = sensors_.backends();
+    // The input helper's coverage is its answer now: it may refuse this
+    // user while another session has the seat, or find no device.
+    const linux_x11::Coverage input = inputHelper_ == nullptr     ? backends.inputCoverage()
+                                      : inputHelper_->countsNow() ? linux_x11::Coverage::Whole
+                                                                  : linux_x11::Coverage::Missing;
     const std::pair<const char*, linux_x11::Coverage> sensors[] = {{"activeWindow", backends.windowCoverage()},
-                                                                   {"inputCounting", backends.inputCoverage()},
+                                                                   {"inputCounting", input},
                                                                    {"idleTime", backends.idleCoverage()},
                                                                    {"screenCapture", sensors_.captureCoverage()}};
     EncodableMap map;
@@ -127,6 +141,7 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
     }
     map.emplace("coverage", coverage);
     map.emplace("desktop", linux_x11::desktopName(backends.desktop));
+    if (inputHelper_ != nullptr) map.emplace("inputHelper", true);
     // Websites: whether the last browser read found its page (absent before
     // the first), and whether the desktop's accessibility is on, which the
     // browsers follow.

@@ -162,6 +162,9 @@ QString countsNoteFor(const std::optional<DesktopCapabilities>& desktop) {
     case Coverage::Missing:
       break;
   }
+  if (desktop->inputHelper) {
+    return QStringLiteral("The input helper counts nothing for you now: these figures are not what you typed.");
+  }
   return QStringLiteral("Keys and clicks cannot be counted on this desktop: these figures are not what you typed.");
 }
 

@@ -61,12 +61,18 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
                     QStringLiteral("This desktop does not tell applications which window is in front, so apps and "
                                    "websites cannot be recorded.") +
                         extension),
-          sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,
-                    QStringLiteral("Key and button presses can be counted"),
-                    QStringLiteral("Counted only in X11 applications on this desktop \u2014 ask your administrator to "
-                                   "install the input helper"),
-                    QStringLiteral("Not counted on this desktop \u2014 ask your administrator to install the input "
-                                   "helper")),
+          desktop.inputHelper
+              ? row(QStringLiteral("Keys and clicks"), desktop.inputCounting == Coverage::Whole,
+                    QStringLiteral("Counted by the input helper"),
+                    QStringLiteral("The input helper counts nothing for you now: it finds no keyboard or mouse, or "
+                                   "another user's session has the seat. Keys and clicks are not counted until it "
+                                   "does."))
+              : sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,
+                          QStringLiteral("Key and button presses can be counted"),
+                          QStringLiteral("Counted only in X11 applications on this desktop \u2014 ask your "
+                                         "administrator to install the input helper"),
+                          QStringLiteral("Not counted on this desktop \u2014 ask your administrator to install the "
+                                         "input helper")),
           sensorRow(QStringLiteral("Idle time"), desktop.idleTime,
                     QStringLiteral("The desktop tells the time since your last input"), QString(),
                     QStringLiteral("This desktop does not tell applications the time since your last input: a second "

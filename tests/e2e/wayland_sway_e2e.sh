@@ -6,7 +6,8 @@
 # long as the typing, idle seconds for the hands-off stretch with the idle
 # prompt coming, and a screenshot that shows the terminal (its background
 # colour where no text is), while the Permissions tab says that keys and
-# clicks are counted only in X11 applications here.
+# clicks are counted only in X11 applications here, and on the whole desktop
+# where the administrator's input helper answers.
 # Usage: tests/e2e/wayland_sway_e2e.sh <app> <stand-in> <pixel_at>
 set -euo pipefail
 app=$1
@@ -30,6 +31,19 @@ wait_for 15 foot_focused || fail "the native terminal did not open"
 
 # What the Permissions tab shows, as the support report prints it.
 check_diagnostics 'Desktop capabilities: window titles yes, keys and clicks partly, idle time yes, screenshots yes'
+
+# Where the administrator installed the input helper (here a stand-in that
+# answers with counts), it counts the keys and clicks of the whole desktop.
+"$(dirname "$0")/tools/fake_input_counter.py" "$home/input-counter.sock" &
+helper_pid=$!
+helper_listens() { [ -S "$home/input-counter.sock" ]; }
+wait_for 10 helper_listens || fail "the stand-in input helper did not start"
+CORVANTIX_INPUT_COUNTER_SOCKET=$home/input-counter.sock check_diagnostics \
+  'Desktop capabilities: window titles yes, keys and clicks yes, idle time yes, screenshots yes'
+grep -qF 'keys and clicks corvantix-input-counter' "$home/diagnostics.txt" ||
+  fail "the input helper is not named as the source of the keys and clicks"
+kill "$helper_pid"
+wait "$helper_pid" 2>/dev/null || true
 
 # The process of the window in front, from sway's IPC, in the log.
 export QT_LOGGING_RULES="corvantix.host.wayland.debug=true"

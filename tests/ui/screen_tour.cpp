@@ -324,6 +324,22 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
              10000),
          "the rows of a GNOME session");
   shoot(app, "permissions_wayland");
+  // The same session where the administrator installed the input helper.
+  EncodableMap withHelper = gnome;
+  withHelper["inputCounting"] = EncodableValue(true);
+  coverage["inputCounting"] = EncodableValue(std::string("whole"));
+  withHelper["coverage"] = EncodableValue(coverage);
+  withHelper.emplace("inputHelper", true);
+  AppRig::host().answer("getDesktopCapabilities", EncodableValue(withHelper));
+  ui.scrollAndClick("refreshPermissions", 0);
+  expect(UiDriver::waitFor(
+             [&] {
+               return rowsOk() == QList<bool>{false, true, true, false, false};
+             },
+             10000),
+         "the keys and clicks row counted by the input helper");
+  shoot(app, "permissions_input_helper");
+  AppRig::host().answer("getDesktopCapabilities", EncodableValue(gnome));
   // The Activity tab says the same beside its key and click totals.
   ui.click("navActivity");
   expect(UiDriver::waitFor([&] { return ui.shown("countsNote"); }, 10000), "the note beside the counts");

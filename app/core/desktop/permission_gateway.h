@@ -21,6 +21,9 @@ struct DesktopCapabilities {
   Coverage idleTime = Coverage::Missing;       // the time since the last input is told
   Coverage screenCapture = Coverage::Missing;  // the screen can be read
   DesktopKind desktop = DesktopKind::X11;
+  // The input helper an administrator installed is the source of the key
+  // and button counts.
+  bool inputHelper = false;
   // Websites: whether the browser last in front told its page's address
   // (nothing before the first browser), and whether the desktop's
   // accessibility, which browsers follow, is on.

@@ -61,6 +61,13 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
   nestedInX11.waylandDisplay = nestedInX11.wlrForeignToplevel = true;  // a compositor in a window
   SessionFacts bareX = x11Session();
   bareX.x11ActiveWindow = bareX.x11IdleTime = false;
+  // The administrator's input helper counts for this user.
+  SessionFacts gnomeWithHelper = gnome;
+  gnomeWithHelper.inputHelper = true;
+  SessionFacts gnomeWithHelperWithoutXwayland = gnomeWithoutXwayland;
+  gnomeWithHelperWithoutXwayland.inputHelper = true;
+  SessionFacts x11WithHelper = x11Session();
+  x11WithHelper.inputHelper = true;
   SessionFacts waylandWithoutCompositor = waylandSession("GNOME");
   waylandWithoutCompositor.waylandDisplay = false;  // an X11 program run from a terminal over ssh -X
 
@@ -119,6 +126,15 @@ TEST(DesktopSessionTest, EachSensorTakesASourceThatSeesTheWholeDesktopWhereTheSe
       {"a compositor nested in an X11 session",
        nestedInX11,
        {X11, IdleSource::X11ScreenSaver, WindowSource::X11, InputSource::X11, CaptureSource::X11}},
+      {"GNOME with the input helper",
+       gnomeWithHelper,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::XwaylandOnly, InputSource::Helper, CaptureSource::None}},
+      {"GNOME without Xwayland, with the input helper",
+       gnomeWithHelperWithoutXwayland,
+       {Gnome, IdleSource::MutterIdleMonitor, WindowSource::None, InputSource::Helper, CaptureSource::None}},
+      {"X11 keeps XInput 2 where the input helper is installed too",
+       x11WithHelper,
+       {X11, IdleSource::X11ScreenSaver, WindowSource::X11, InputSource::X11, CaptureSource::X11}},
       {"a Wayland session whose compositor cannot be reached",
        waylandWithoutCompositor,
        {Gnome, IdleSource::None, WindowSource::XwaylandOnly, InputSource::XwaylandOnly, CaptureSource::None}},
@@ -143,6 +159,9 @@ TEST(DesktopSessionTest, CoverageIsWholeOnlyForASourceThatSeesTheWholeDesktop) {
   EXPECT_EQ(describeBackends(gnome),
             "wayland (gnome): windows Xwayland windows only, keys and clicks XInput 2 on Xwayland (X clients only), "
             "idle time org.gnome.Mutter.IdleMonitor, screenshots none");
+  gnome.input = InputSource::Helper;
+  EXPECT_EQ(gnome.inputCoverage(), Coverage::Whole);
+  EXPECT_TRUE(describeBackends(gnome).contains("keys and clicks corvantix-input-counter"));
 }
 
 // Virtual time in seconds: the compositor's events arrive when the test

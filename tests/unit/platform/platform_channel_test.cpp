@@ -154,6 +154,10 @@ TEST_F(PlatformChannelTest, DesktopCapabilitiesAreNoneFromAHostWithoutThemAndMis
     host.answer("getDesktopCapabilities", EncodableValue(wayland));
     EXPECT_EQ(runToCompletion(channel.getDesktopCapabilities())->desktop, kind) << said;
   }
+  EXPECT_FALSE(runToCompletion(channel.getDesktopCapabilities())->inputHelper);
+  wayland.emplace("inputHelper", true);
+  host.answer("getDesktopCapabilities", EncodableValue(wayland));
+  EXPECT_TRUE(runToCompletion(channel.getDesktopCapabilities())->inputHelper) << "the input helper counts";
 
   partial["inputCounting"] = EncodableValue(std::string("yes"));
   host.answer("getDesktopCapabilities", EncodableValue(partial));

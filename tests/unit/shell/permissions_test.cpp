@@ -172,6 +172,7 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
     int rowIndex;
     bool ok;
     const char* says;
+    bool inputHelper = false;  // the administrator's input helper counts the presses
   };
   const Case cases[] = {
       {Coverage::Whole, 0, true, "The desktop names the window in front"},
@@ -183,6 +184,11 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
       {Coverage::Partial, 1, false,
        "Counted only in X11 applications on this desktop \u2014 ask your administrator to install the input helper"},
       {Coverage::Missing, 1, false, "Not counted on this desktop"},
+      {Coverage::Whole, 1, true, "Counted by the input helper", true},
+      {Coverage::Missing, 1, false,
+       "The input helper counts nothing for you now: it finds no keyboard or mouse, or another user's session has "
+       "the seat.",
+       true},
       {Coverage::Whole, 2, true, "The desktop tells the time since your last input"},
       {Coverage::Missing, 2, false, "the idle prompt cannot come"},
       {Coverage::Whole, 3, true, "The desktop lets the screen be captured"},
@@ -193,6 +199,7 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
     DesktopCapabilities desktop{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole, DesktopKind::Gnome};
     Coverage* sensors[] = {&desktop.activeWindow, &desktop.inputCounting, &desktop.idleTime, &desktop.screenCapture};
     *sensors[c.rowIndex] = c.coverage;
+    desktop.inputHelper = c.inputHelper;
     gateway.desktop = desktop;
     TaskProbe<void> refresh(screen->refreshNow());
     settle(refresh);
@@ -211,9 +218,10 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
 // The Activity tab says as much beside its key and click totals, in the same
 // words as the Permissions row.
 TEST(CountsNoteTest, TheActivityTotalsSayWhenKeysAndClicksAreCountedOnlyInPart) {
-  const auto note = [](std::optional<Coverage> input) {
+  const auto note = [](std::optional<Coverage> input, bool inputHelper = false) {
     if (!input) return countsNoteFor(std::nullopt);
     DesktopCapabilities desktop{Coverage::Whole, *input, Coverage::Whole, Coverage::Whole, DesktopKind::Kde};
+    desktop.inputHelper = inputHelper;
     return countsNoteFor(desktop);
   };
   EXPECT_EQ(note(std::nullopt), QString()) << "a platform of permissions says nothing here";
@@ -223,6 +231,9 @@ TEST(CountsNoteTest, TheActivityTotalsSayWhenKeysAndClicksAreCountedOnlyInPart) 
             "not in these figures.");
   EXPECT_EQ(note(Coverage::Missing),
             "Keys and clicks cannot be counted on this desktop: these figures are not what you typed.");
+  EXPECT_EQ(note(Coverage::Whole, true), QString());
+  EXPECT_EQ(note(Coverage::Missing, true),
+            "The input helper counts nothing for you now: these figures are not what you typed.");
 }
 
 // Websites: green only when the browser last in front told its address;
