@@ -18,10 +18,14 @@ class UiDriver {
  public:
   explicit UiDriver(QQuickWindow& window) : window_(window) {}
 
-  // The last match in tree order: of two screens with the same pieces, the
-  // one drawn on top (a pushed page over the screen below it).
+  // The last shown match in tree order, else the last match: of two screens
+  // with the same pieces, the one the user sees (a pushed page over the
+  // screen below it, the tab shown beside the hidden ones).
   [[nodiscard]] QObject* find(const QString& name) const {
     const QList<QObject*> found = findAll(name);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      if (QQuickItem* i = asItem(*it); i != nullptr && i->isVisible()) return *it;
+    }
     return found.isEmpty() ? nullptr : found.last();
   }
   // Every match, in tree order (the rows of a list, top to bottom as built).
@@ -85,7 +89,7 @@ class UiDriver {
     settle();
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, QPoint(6, window_.height() - 6));
   }
-  bool clickItem(QQuickItem* target) {
+  bool clickItem(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
     settle();
     if (target == nullptr || !target->isVisible()) return false;
     // Wait out a moving item (a view sliding in) so the click lands where the
@@ -97,7 +101,7 @@ class UiDriver {
       if (target->mapToScene(QPointF(0, 0)) == before) break;
     }
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(&window_, button, Qt::NoModifier, centre.toPoint());
     return true;
   }
   bool press(const QString& name, int holdMs) {

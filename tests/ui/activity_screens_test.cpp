@@ -2,11 +2,13 @@
 // against the stand-in, whose read-back endpoints compute the day from the
 // batches it received.
 #include "app_rig.h"
+#include "core/network/network_status_reporter.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "presentation/activity_view.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "standin_suite.h"
 
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,86 @@ TEST_F(ActivityScreensTest, TheAppsListPagesAsItScrollsFiltersAndKeepsItsRowsOnA
       << shownNames().join(", ").toStdString();
   EXPECT_FALSE(shownNames().contains("App 1"));
   standin->control({{"synthetic_apps", 0}});
+}
+
+// Each way the tab's first load fails shows its own view, whose button
+// loads the tab again; on a day that has begun without activity yet, the
+// timeline and the apps list say so, and a failed first page of apps offers
+// to try again.
+TEST_F(ActivityScreensTest, FailedAndEmptyLoadsShowTheirOwnViewsAndTryAgain) {
+  struct Case {
+    const char* what;
+    QJsonObject control;
+    const char* view;
+    const char* messageField;
+    const char* retry;
+  };
+  const Case cases[] = {
+      {"the service fails",
+       {{"fail_next", 100}, {"fail_status", 500}, {"fail_body", ""}},
+       "activityError",
+       "activityErrorText",
+       "activityRetry"},
+      {"the connection drops", {{"close_next", 100}}, "offlineView", "offlineMessage", "offlineRetry"},
+  };
+  // Run alone (as the suite runs it) the stand-in's day is empty; after the
+  // other tests of this file it holds their activity.
+  const bool emptyDay = standin->stats().value("batches_received").toInt() == 0;
+  const char* dayView = emptyDay ? "activityEmpty" : "activityContent";
+  // A running shift shows its live figures whatever the service says: a day
+  // an earlier test left running is ended first.
+  open();
+  if (attendance().state().status() == AttendanceStatus::working) {
+    attendance().add(AttendanceClockOutConfirmed{});
+    ASSERT_TRUE(
+        UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::clockedOut; }, 10000));
+  }
+  app.reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The tab's figures are first asked for as the day opens, and again as
+    // the tab shows: every ask fails until the retry.
+    QJsonObject control = c.control;
+    control.insert("fail_path", "desktop-tracking/activity$");
+    standin->control(control);
+    app = std::make_unique<AppRig>(*standin, AppRig::Options{.signedIn = true});
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel"); }, 10000));
+    ASSERT_TRUE(ui().click("navActivity"));
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown(c.view); }, 15000))
+        << "loading " << ui().shown("activityLoading") << " empty " << ui().shown("activityEmpty") << " content "
+        << ui().shown("activityContent");
+    EXPECT_FALSE(ui().text(c.messageField).isEmpty());
+    EXPECT_FALSE(ui().shown("activityContent")) << "no figures made up";
+    EXPECT_FALSE(ui().shown("activityEmpty")) << "a failure is not an empty day";
+    standin->control({{"fail_next", 0}, {"close_next", 0}, {"fail_path", ""}});
+    ASSERT_TRUE(ui().click(c.retry));
+    EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown(dayView); }, 10000)) << dayView;
+    EXPECT_FALSE(ui().shown(c.view));
+    UiDriver::wait(1000);  // the connection back may load the tab once more
+    app.reset();
+  }
+  NetworkStatusReporter::instance().reportReachable();
+
+  open();
+  standin->control({{"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}, {"fail_path", "apps/all"}});
+  attendance().add(AttendanceClockInRequested{});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("activityContent"); }, 10000));
+  ASSERT_TRUE(ui().click("segment_Timeline"));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown(emptyDay ? "timelineEmpty" : "timelinePlot"); }, 10000))
+      << "the day's blocks, or none yet";
+  ASSERT_TRUE(ui().click("segment_Apps"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("appsRetry"); }, 10000)) << "the first page failed";
+  EXPECT_EQ(ui().text("appsEmptyTitle").toStdString(), "Could not load apps");
+  EXPECT_FALSE(ui().text("appsEmptyText").isEmpty());
+  standin->control({{"fail_path", ""}});
+  ASSERT_TRUE(ui().scrollAndClick("appsRetry", 0));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().text("appsEmptyTitle") == "No apps yet"; }, 10000))
+      << ui().text("appsEmptyTitle").toStdString() << " shown " << ui().shown("appsEmpty") << " items "
+      << app->scope->apps()->state().items.size() << " cards " << ui().shown("appUsageCard");
+  EXPECT_EQ(ui().text("appsEmptyText").toStdString(), "Apps and websites appear here once the timer has run today.");
+  EXPECT_FALSE(ui().shown("appsRetry"));
+  attendance().add(AttendanceClockOutConfirmed{});
+  EXPECT_TRUE(UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::clockedOut; }, 10000));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "presentation/blocs/timer_bloc.h"
 #include "standin_suite.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QColor>
+#include <QMenu>
 
 #include <QJsonArray>
 
@@ -259,6 +262,66 @@ TEST_F(AttendanceScreensTest, AFailedRequestShowsItsMessageAndLeavesTheDayAndThe
   clockIn();
 }
 
+// The first load of the day: its spinner while the service is slow, then
+// the view each way of failing shows, whose button loads the day again.
+TEST_F(AttendanceScreensTest, TheFirstLoadShowsItsSpinnerThenAFailureViewWhoseButtonLoadsTheDay) {
+  struct Case {
+    const char* what;
+    QJsonObject control;
+    const char* view;
+    const char* messageField;
+    QString message;
+    const char* retry;
+  };
+  const Case cases[] = {
+      {"the service fails",
+       {{"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}},
+       "attendanceError",
+       "attendanceErrorText",
+       "Service unavailable",
+       "attendanceRetry"},
+      // (a dropped connection is tried three times)
+      {"the connection drops",
+       {{"close_next", 3}},
+       "offlineView",
+       "offlineMessage",
+       "Couldn't reach the server. Please check your internet connection and try again.",
+       "offlineRetry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QJsonObject control = c.control;
+    control.insert("fail_path", "/home$");
+    control.insert("delay_ms", 600);
+    standin->control(control);
+    app = std::make_unique<AppRig>(*standin, AppRig::Options{.signedIn = true});
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendanceLoading"); }, 10000)) << "the spinner first";
+    EXPECT_FALSE(ui().shown("attendancePanel"));
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown(c.view); }, 15000))
+        << "error " << ui().shown("attendanceError") << " offline " << ui().shown("offlineView") << " loading "
+        << ui().shown("attendanceLoading") << " " << ui().text("attendanceErrorText").toStdString();
+    EXPECT_EQ(ui().text(c.messageField).toStdString(), c.message.toStdString());
+    EXPECT_FALSE(ui().shown("attendanceLoading"));
+    EXPECT_FALSE(ui().shown("attendancePanel")) << "no day is made up";
+    EXPECT_FALSE(ui().shown("clockInButton"));
+
+    standin->control({{"delay_ms", 0}});
+    const int loads = requests("GET", "home");
+    ASSERT_TRUE(ui().click(c.retry));
+    ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel"); }, 10000));
+    EXPECT_GE(requests("GET", "home") - loads, 1);
+    EXPECT_FALSE(ui().shown(c.view));
+    EXPECT_FALSE(chip().isEmpty());
+    EXPECT_TRUE(UiDriver::waitFor([&] { return !ui().shown("offlineChip"); }, 3000)) << "online again";
+    // The connection back may load the day once more: over before the next.
+    UiDriver::wait(1500);
+    app.reset();
+  }
+  standin->control({{"fail_path", ""}});
+  // The process's view of the network is shared: the next test starts online.
+  NetworkStatusReporter::instance().reportReachable();
+}
+
 TEST_F(AttendanceScreensTest, OfflineTheDayRunsOnAndComingBackSendsTheQueuedBatch) {
   open();
   clockIn();
@@ -363,6 +426,81 @@ TEST_F(AttendanceScreensTest, TheStripClocksInTakesABreakAndEndsItWithOneButton)
   ASSERT_TRUE(ui().click("floatingExpand"));
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel") && chip() == "Clocked in"; }, 10000));
   EXPECT_EQ(app->windowSize(), QSize(500, 392));
+}
+
+// The strip's secondary-click menu and its own button: the window goes to
+// the tray and comes back as the strip; the dashboard entry opens the main
+// window.
+TEST_F(AttendanceScreensTest, TheStripsMenuAndButtonHideItToTheTrayOrOpenTheDashboard) {
+  open();
+  const auto toStrip = [&] {
+    app->scope->appWindow()->requestFloatingOverlay();
+    return UiDriver::waitFor(
+        [&] {
+          return app->window.isVisible() && ui().shown("floatingTrackerShell") && app->windowSize() == QSize(240, 48);
+        },
+        10000);
+  };
+  // The menu a secondary click on the strip opens, with its entries.
+  const auto openMenu = [&]() -> QMenu* {
+    if (!ui().clickItem(ui().item("floatingTime"), Qt::RightButton)) return nullptr;
+    QMenu* menu = nullptr;
+    UiDriver::waitFor([&] {
+      menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return menu != nullptr && menu->objectName() == "floatingMenu";
+    });
+    return menu;
+  };
+  // Into the tray; minimised where there is none (as here, offscreen).
+  const auto putAway = [&] {
+    return UiDriver::waitFor(
+        [&] { return !app->window.isVisible() || (app->window.windowStates() & Qt::WindowMinimized) != 0; }, 10000);
+  };
+  const auto entries = [](QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
+  };
+
+  // Back from the tray, as its "Open dashboard" brings it.
+  const auto backFromTray = [&] {
+    app->scope->appWindow()->requestRestoreDashboard();
+    return UiDriver::waitFor(
+        [&] {
+          return app->window.isVisible() && (app->window.windowStates() & Qt::WindowMinimized) == 0 &&
+                 ui().shown("attendancePanel") && app->windowSize() == QSize(500, 392);
+        },
+        10000);
+  };
+
+  ASSERT_TRUE(toStrip());
+  QMenu* menu = openMenu();
+  ASSERT_NE(menu, nullptr) << "no menu on a secondary click";
+  EXPECT_EQ(entries(menu), (QStringList{"Open dashboard", "Hide to tray", "Resume tracking"}));
+  menu->actions().value(1)->trigger();
+  ASSERT_TRUE(putAway()) << "hidden to the tray";
+  ASSERT_TRUE(backFromTray()) << app->windowSize().width() << "x" << app->windowSize().height() << " visible "
+                              << app->window.isVisible() << " states " << app->window.windowStates()
+                              << " panel " << ui().shown("attendancePanel") << " strip "
+                              << ui().shown("floatingTrackerShell");
+
+  clockIn();
+  ASSERT_TRUE(toStrip());
+  menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().value(2)->text().toStdString(), "Pause tracking") << "the entry follows the day";
+  menu->actions().value(0)->trigger();
+  ASSERT_TRUE(
+      UiDriver::waitFor([&] { return ui().shown("attendancePanel") && app->windowSize() == QSize(500, 392); }, 10000))
+      << "the dashboard";
+
+  ASSERT_TRUE(toStrip());
+  ASSERT_TRUE(ui().click("floatingHide"));
+  EXPECT_TRUE(putAway()) << "the strip's own button";
+  EXPECT_TRUE(backFromTray()) << app->windowSize().width() << "x" << app->windowSize().height() << " visible "
+                              << app->window.isVisible() << " states " << app->window.windowStates()
+                              << " panel " << ui().shown("attendancePanel") << " strip "
+                              << ui().shown("floatingTrackerShell");
 }
 
 // What the strip cannot hold goes to the main window: a dialog the day

@@ -129,6 +129,9 @@ void WindowManagerService::leaveFloating() {
 }
 
 QCoro::Task<> WindowManagerService::leaveFloatingToDashboard() {
+  // A strip minimised where there is no tray takes the dashboard's size only
+  // once it is no longer minimised.
+  if (window_.isMinimized()) window_.restore();
   leaveFloating();
   window_.setBackgroundColor(Qt::white);
   chrome_.setShadow(true);
