@@ -70,6 +70,19 @@ void floatingStrip(AppRig& app, StandinProcess& standin) {
          "the floating strip");
   UiDriver::wait(1100);
   shoot(app, "floating_working");
+  // Its secondary-click menu, a menu window drawn on its own.
+  ui.clickItem(ui.item("floatingTime"), Qt::RightButton);
+  QMenu* menu = nullptr;
+  UiDriver::waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
+  if (expect(menu != nullptr, "the strip's menu")) {
+    const QString path = QDir(g_dir).filePath(QStringLiteral("floating_menu.png"));
+    if (!menu->grab().save(path)) ++g_failures;
+    std::printf("%s (%dx%d)\n", qPrintable(path), menu->width(), menu->height());
+    menu->hide();
+    // As a window manager does when a menu closes.
+    app.window.requestActivate();
+    UiDriver::waitFor([&] { return app.window.isActive(); });
+  }
   ui.click("floatingToggle");
   expect(UiDriver::waitFor([&] { return ui.find("floatingTracker")->property("paused").toBool(); }, 10000),
          "a break from the strip");
@@ -355,6 +368,44 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   AppRig::host().forget("isScreenRecordingGranted");
 }
 
+// The first load of the day and of the Activity tab: the spinner while the
+// service is slow, its failure, and the lost connection.
+void firstLoadScreens(StandinProcess& standin) {
+  standin.control({{"delay_ms", 2000}, {"fail_path", "/home$"}});
+  {
+    AppRig app(standin, {.signedIn = true});
+    expect(UiDriver::waitFor([&] { return app.ui.shown("attendanceLoading"); }, 10000), "the day loading");
+    shoot(app, "attendance_loading");
+  }
+  // The slow answers still on their way would take the next faults.
+  standin.control({{"delay_ms", 0}});
+  UiDriver::wait(2500);
+  standin.control({{"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}});
+  {
+    AppRig app(standin, {.signedIn = true});
+    expect(UiDriver::waitFor([&] { return app.ui.shown("attendanceError"); }, 10000), "the day's failed load");
+    shoot(app, "attendance_first_load_failed");
+  }
+  standin.control({{"close_next", 10}});
+  {
+    AppRig app(standin, {.signedIn = true});
+    expect(UiDriver::waitFor([&] { return app.ui.shown("offlineView"); }, 15000), "the day's load offline");
+    shoot(app, "attendance_first_load_offline");
+  }
+  // Every ask for the tab's figures fails (it is asked as the day opens and
+  // again as the tab shows).
+  standin.control({{"close_next", 0}, {"fail_next", 100}, {"fail_path", "desktop-tracking/activity$"}});
+  {
+    AppRig app(standin, {.signedIn = true});
+    expect(UiDriver::waitFor([&] { return app.ui.shown("attendancePanel"); }, 10000), "the day");
+    app.ui.click("navActivity");
+    expect(UiDriver::waitFor([&] { return app.ui.shown("activityError"); }, 10000), "the Activity tab's failure");
+    shoot(app, "activity_first_load_failed");
+  }
+  standin.control({{"fail_next", 0}, {"fail_path", ""}});
+  NetworkStatusReporter::instance().reportReachable();
+}
+
 void signedInScreens(StandinProcess& standin) {
   AppRig app(standin, {.signedIn = true});
   auto& ui = app.ui;
@@ -404,7 +455,28 @@ void signedInScreens(StandinProcess& standin) {
     shoot(app, "activity_apps_list");
     QMetaObject::invokeMethod(page, "positionViewAtBeginning");
   }
-  standin.control({{"synthetic_apps", 0}});
+  // The apps list's first page failing, then a list with nothing in it.
+  standin.control(
+      {{"synthetic_apps", 0}, {"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}, {"fail_path", "apps/all"}});
+  ui.click("appsFilter_Websites");
+  expect(UiDriver::waitFor([&] { return ui.shown("appsRetry"); }, 10000), "the apps list's failure");
+  const auto toPageEnd = [&] {
+    UiDriver::wait(400);  // laid out in full first
+    ui.settle();
+    if (QObject* page = ui.find("activityPage")) {
+      const double end = page->property("contentHeight").toDouble() - page->property("height").toDouble();
+      page->setProperty("contentY", page->property("originY").toDouble() + std::max(0.0, end));
+    }
+  };
+  toPageEnd();
+  shoot(app, "activity_apps_failed");
+  standin.control({{"fail_path", ""}});
+  ui.scrollAndClick("appsRetry", 0);
+  expect(UiDriver::waitFor([&] { return ui.text("appsEmptyTitle") == "No apps yet"; }, 10000), "no apps yet");
+  toPageEnd();
+  shoot(app, "activity_apps_empty");
+  ui.click("appsFilter_All");
+  if (QObject* page = ui.find("activityPage")) QMetaObject::invokeMethod(page, "positionViewAtBeginning");
   ui.click("segment_States");
   shotsScreens(app, standin);
   permissionsScreens(app, standin);
@@ -554,6 +626,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(g_dir);
   StandinProcess standin;
   signedOutScreens(standin);
+  firstLoadScreens(standin);
   signedInScreens(standin);
   startupFailureScreen();
   trayMenu();
