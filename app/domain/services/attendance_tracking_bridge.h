@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/datasources/remote/desktop_tracking_session_store.h"
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
 #include "domain/repositories/task_repository.h"
 #include "domain/services/task_timer_engine.h"
 #include "domain/services/tracking_orchestrator.h"
