@@ -257,8 +257,9 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
 
   // 25–27. screenshot clean-up, upload and capture
   registry.registerLazySingleton<ScreenshotCleanupService>([r] {
-    return std::make_shared<ScreenshotCleanupService>(r->get<ScreenshotDao>(), r->get<DatabaseManager>().paths(),
-                                                      r->get<Clock>(), r->get<Scheduler>());
+    return std::make_shared<ScreenshotCleanupService>(r->get<ScreenshotDao>(),
+                                                      r->get<DatabaseManager>().paths().screenshotsDir, r->get<Clock>(),
+                                                      r->get<Scheduler>());
   });
   registry.registerLazySingleton<ScreenshotUploadServiceImpl>([r] {
     return std::make_shared<ScreenshotUploadServiceImpl>(ScreenshotUploadDependencies{
