@@ -1,5 +1,6 @@
 #include "app_process.h"
 
+#include "composition_root.h"
 #include "core/async/run_detached.h"
 #include "core/desktop/autostart_entry.h"
 #include "core/desktop/desktop_notifier.h"

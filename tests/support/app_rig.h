@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/di/injection.h"
+#include "composition_root.h"
 #include "core/settings/settings_preferences_store.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
