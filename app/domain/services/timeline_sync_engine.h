@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/idle/meeting_detector.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
 #include "domain/entities/timeline_minute_entity.h"
@@ -11,6 +10,7 @@
 #include "domain/sensors/input_event_counter.h"
 #include "domain/services/app_segment_recorder.h"
 #include "domain/services/batch_interval_accumulator.h"
+#include "domain/services/meeting_detector.h"
 #include "domain/services/monotonic_clock.h"
 
 #include <QObject>
