@@ -1,9 +1,9 @@
 #include "app_process.h"
 
+#include "composition_root.h"
 #include "core/async/run_detached.h"
 #include "core/desktop/autostart_entry.h"
 #include "core/desktop/desktop_notifier.h"
-#include "core/desktop/qt_window_manager.h"
 #include "core/desktop/system_resume_detector.h"
 #include "core/di/injection.h"
 #include "core/logging/log.h"
@@ -19,6 +19,7 @@
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "domain/services/tracking_orchestrator.h"
+#include "infrastructure/linux/qt_window_manager.h"
 #include "infrastructure/linux/termination_signals.h"
 #include "infrastructure/single_instance_guard.h"
 #include "presentation/app_scope.h"

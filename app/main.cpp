@@ -1,13 +1,13 @@
 // Entry point of the app library: the host calls corvantix_app_entry once,
 // with its QML engine, main window and the app's end of the channel.
 #include "app_process.h"
+#include "diagnostics.h"
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "core/logging/log_file.h"
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
-#include "core/startup/diagnostics.h"
 #include "data/datasources/platform/platform_channel.h"
 
 #include <corvantix/engine/app_entry.h>

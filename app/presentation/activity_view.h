@@ -6,7 +6,7 @@
 #include <QVariant>
 
 #include "core/desktop/permission_gateway.h"
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/desktop_tracking_models.h"
 #include "presentation/apps_view.h"
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/activity_counter_cubit.h"

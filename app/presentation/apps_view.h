@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/desktop_tracking_models.h"
 #include "presentation/appending_list_model.h"
 
 #include <QColor>

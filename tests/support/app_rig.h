@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/desktop/qt_window_manager.h"
-#include "core/di/injection.h"
+#include "composition_root.h"
 #include "core/settings/settings_preferences_store.h"
 #include "data/datasources/platform/platform_channel.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
@@ -9,6 +8,7 @@
 #include "fixed_location.h"
 #include "in_memory_credential_store.h"
 #include "in_memory_preferences_store.h"
+#include "infrastructure/linux/qt_window_manager.h"
 #include "presentation/app_scope.h"
 #include "presentation/root_view.h"
 #include "standin_process.h"

@@ -1,10 +1,10 @@
 // The window shapes on a real X server with a window manager (Xvfb with
 // openbox): sizes, fixed size hints, centring in the work area, and the
 // "above" and "skip taskbar" states, read back from the window's properties.
-#include "core/desktop/qt_window_manager.h"
 #include "core/desktop/window_manager_service.h"
 #include "core/time/scheduler.h"
 #include "in_memory_preferences_store.h"
+#include "infrastructure/linux/qt_window_manager.h"
 #include "task_runner.h"
 
 #include <QGuiApplication>

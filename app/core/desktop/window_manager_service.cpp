@@ -2,7 +2,6 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
-#include "data/datasources/platform/platform_channel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +20,6 @@ double scaleOf(const DisplayInfo& display) {
 }
 
 }  // namespace
-
-QCoro::Task<> ChannelDesktopForeground::setAboveSystemBars(bool on) { co_await channel_.setOverlayWindowLevel(on); }
-QCoro::Task<> ChannelDesktopForeground::activate() { co_await channel_.activateApp(); }
 
 namespace window_geometry {
 

@@ -13,7 +13,6 @@
 
 namespace corvantix {
 
-class PlatformChannel;
 class SystemOverlayZOrderGuard;
 
 // The channel calls the window services use to raise the window above the
@@ -23,16 +22,6 @@ class DesktopForeground {
   virtual ~DesktopForeground() = default;
   virtual QCoro::Task<> setAboveSystemBars(bool on) = 0;
   virtual QCoro::Task<> activate() = 0;
-};
-
-class ChannelDesktopForeground final : public DesktopForeground {
- public:
-  explicit ChannelDesktopForeground(PlatformChannel& channel) : channel_(channel) {}
-  QCoro::Task<> setAboveSystemBars(bool on) override;
-  QCoro::Task<> activate() override;
-
- private:
-  PlatformChannel& channel_;
 };
 
 // Keeps the system title bar off after each shape change.

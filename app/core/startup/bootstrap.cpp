@@ -1,5 +1,5 @@
+#include "core/startup/single_instance_guard.h"
 #include "core/startup/startup_steps.h"
-#include "infrastructure/single_instance_guard.h"
 
 namespace corvantix {
 

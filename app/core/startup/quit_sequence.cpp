@@ -2,15 +2,8 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
-#include "domain/services/activity_batch_upload_service_impl.h"
-#include "domain/services/tracking_orchestrator.h"
 
 namespace corvantix {
-
-QCoro::Task<> sendFinalActivityBatch(TrackingOrchestrator& tracking, ActivityBatchUploadServiceImpl& uploads) {
-  co_await tracking.keepFinalActivityBatch();
-  co_await uploads.flushPending();
-}
 
 QCoro::Task<> runQuitSequence(Scheduler& scheduler, QuitActions actions) {
   if (actions.sendFinalBatch) {

@@ -19,14 +19,6 @@ struct QuitActions {
 
 inline constexpr std::chrono::milliseconds kFinalBatchLimit{5000};
 
-class TrackingOrchestrator;
-class ActivityBatchUploadServiceImpl;
-
-// The quit's final batch: the running session's last stretch is put in the
-// local queue first (no network wait before it is safe), then the queue is
-// sent while the time limit lasts; what is left goes at the next start.
-QCoro::Task<> sendFinalActivityBatch(TrackingOrchestrator& tracking, ActivityBatchUploadServiceImpl& uploads);
-
 // One last activity batch (at most 5 s, failures ignored), then close the
 // database, release the single-instance lock and exit — always in that order.
 QCoro::Task<> runQuitSequence(Scheduler& scheduler, QuitActions actions);

@@ -1,6 +1,12 @@
 #pragma once
 
-#include "data/datasources/remote/attendance_api_client.h"
+#include "domain/entities/attendance_home_model.h"
+#include "domain/entities/select_box_item_model.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <vector>
 
 namespace corvantix {
 
@@ -18,29 +24,6 @@ class AttendanceRepository {
   virtual QCoro::Task<bool> takeBreak(bool locationRequired) = 0;
   virtual QCoro::Task<std::vector<SelectBoxItemModel>> getSites() = 0;
   virtual QCoro::Task<std::vector<SelectBoxItemModel>> getProfessions(qint64 siteId) = 0;
-};
-
-class AttendanceRepositoryImpl final : public AttendanceRepository {
- public:
-  explicit AttendanceRepositoryImpl(AttendanceApiClient& client) : client_(client) {}
-  QCoro::Task<AttendanceHomeModel> getHome() override { return client_.fetchHome(); }
-  QCoro::Task<std::optional<qint64>> clockIn(bool confirm, bool locationRequired, std::optional<qint64> professionId,
-                                             std::optional<qint64> siteId) override {
-    return client_.clockIn(confirm, locationRequired, professionId, siteId);
-  }
-  QCoro::Task<bool> clockOut(std::optional<double> activeTime, std::optional<QString> clockOutTime,
-                             std::optional<double> idleTime, bool locationRequired,
-                             std::optional<QString> reason) override {
-    return client_.clockOut(activeTime, std::move(clockOutTime), idleTime, locationRequired, std::move(reason));
-  }
-  QCoro::Task<bool> takeBreak(bool locationRequired) override { return client_.takeBreak(locationRequired); }
-  QCoro::Task<std::vector<SelectBoxItemModel>> getSites() override { return client_.fetchSites(); }
-  QCoro::Task<std::vector<SelectBoxItemModel>> getProfessions(qint64 siteId) override {
-    return client_.fetchProfessions(siteId);
-  }
-
- private:
-  AttendanceApiClient& client_;
 };
 
 }  // namespace corvantix

@@ -59,7 +59,7 @@ bool ActivityBatchUploadServiceImpl::isRefusedForGood(const std::exception_ptr& 
   }
 }
 
-ActivityBatchUploadServiceImpl::ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchDao& queue,
+ActivityBatchUploadServiceImpl::ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchQueue& queue,
                                                                std::function<bool()> isSignedIn, Scheduler& scheduler,
                                                                UuidGenerator uuid, QObject* parent)
     : QObject(parent),
@@ -86,7 +86,8 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
       co_return;
     }
     logActivity(QStringLiteral("Send failed — queued for retry\nError: ") + failure);
-    co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
+    WaitingBatch batch{uuid_(), std::move(payload)};
+    co_await enqueue(std::move(batch));
     co_return;
   }
   logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
@@ -102,7 +103,8 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::keep(ActivityBatchPayload payload) {
   if (!isSignedIn_()) co_return;
-  co_await enqueue(ActivityBatchModel::fromPayload(uuid_(), payload));
+  WaitingBatch batch{uuid_(), std::move(payload)};
+  co_await enqueue(std::move(batch));
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::signedOut() {
@@ -115,8 +117,8 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::signedOut() {
   waiting_.clear();
 }
 
-QCoro::Task<> ActivityBatchUploadServiceImpl::enqueue(ActivityBatchModel row) {
-  waiting_.push_back(std::move(row));
+QCoro::Task<> ActivityBatchUploadServiceImpl::enqueue(WaitingBatch batch) {
+  waiting_.push_back(std::move(batch));
   co_await queueWaiting();
 }
 
@@ -124,7 +126,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::queueWaiting() {
   while (!waiting_.empty()) {
     QString failure;
     try {
-      co_await queue_.insert(waiting_.front());
+      co_await queue_.insertBatch(waiting_.front().id, waiting_.front().payload);
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
     }
@@ -143,8 +145,8 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
   ScopeFlag flushing(flushing_);
   const quint64 signIn = signOuts_;
   co_await queueWaiting();
-  const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
-  for (const ActivityBatchModel& row : rows) {
+  const std::vector<QueuedActivityBatch> rows = co_await queue_.queuedBatches();
+  for (const QueuedActivityBatch& row : rows) {
     // The rows read belong to the user who was signed in then.
     if (signIn != signOuts_) co_return;
     if (setAside_.contains(row.id)) continue;
@@ -157,7 +159,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
     QString failure;
     std::exception_ptr error;
     try {
-      co_await poster_.postActivityBatch(activityBatchRequestBody(row.toPayload()));
+      co_await poster_.postActivityBatch(activityBatchRequestBody(row.read()));
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
       error = std::current_exception();
@@ -192,7 +194,7 @@ QCoro::Task<bool> ActivityBatchUploadServiceImpl::deleteDelivered(QString id) {
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::onInterface(bool up) {
   if (!up) co_return;
-  const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
+  const std::vector<QueuedActivityBatch> rows = co_await queue_.queuedBatches();
   if (rows.empty()) co_return;
   logActivity(QStringLiteral("Network available — flushing %1 queued activity batch(es)").arg(rows.size()));
   try {
@@ -214,7 +216,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::startConnectivityMonitoring(Connec
 QCoro::Task<> ActivityBatchUploadServiceImpl::periodicRetry() {
   if (!isSignedIn_()) co_return;
   try {
-    const std::vector<ActivityBatchModel> rows = co_await queue_.getAll();
+    const std::vector<QueuedActivityBatch> rows = co_await queue_.queuedBatches();
     if (!rows.empty() || !waiting_.empty()) co_await flushPending();
   } catch (const std::exception& e) {
     logActivity(QStringLiteral("Periodic retry failed\nError: ") + QString::fromUtf8(e.what()));

@@ -3,7 +3,7 @@
 #include "core/network/connectivity.h"
 #include "core/time/scheduler.h"
 #include "core/util/uuid.h"
-#include "data/datasources/local/activity_batch_dao.h"
+#include "domain/repositories/activity_batch_queue.h"
 #include "domain/services/tracking_collaborators.h"
 
 #include <nlohmann/json.hpp>
@@ -35,8 +35,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
  public:
   static constexpr std::chrono::seconds kRetryPeriod{30};
 
-  ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchDao& queue, std::function<bool()> isSignedIn,
-                                 Scheduler& scheduler, UuidGenerator uuid, QObject* parent = nullptr);
+  ActivityBatchUploadServiceImpl(ActivityBatchPoster& poster, ActivityBatchQueue& queue,
+                                 std::function<bool()> isSignedIn, Scheduler& scheduler, UuidGenerator uuid,
+                                 QObject* parent = nullptr);
 
   QCoro::Task<> sendOrQueue(ActivityBatchPayload payload) override;
   QCoro::Task<> keep(ActivityBatchPayload payload) override;
@@ -56,17 +57,23 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   void setDeliveredHook(std::function<void()> delivered) { deliveredHook_ = std::move(delivered); }
 
  private:
+  // A batch on its way into the queue, under the id it is queued with.
+  struct WaitingBatch {
+    QString id;
+    ActivityBatchPayload payload;
+  };
+
   QCoro::Task<> onInterface(bool up);
   QCoro::Task<> periodicRetry();
-  // Queues `row`; the disk refusing it keeps it in memory until it can be.
+  // Queues `batch`; the disk refusing it keeps it in memory until it can be.
   // The queue writes before it returns, so two of these never interleave.
-  QCoro::Task<> enqueue(ActivityBatchModel row);
+  QCoro::Task<> enqueue(WaitingBatch batch);
   QCoro::Task<> queueWaiting();
   // Deletes a row the service accepted; false (logged) when the disk refuses.
   QCoro::Task<bool> deleteDelivered(QString id);
 
   ActivityBatchPoster& poster_;
-  ActivityBatchDao& queue_;
+  ActivityBatchQueue& queue_;
   std::function<bool()> isSignedIn_;
   Scheduler& scheduler_;
   UuidGenerator uuid_;
@@ -77,7 +84,7 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   QSet<QString> setAside_;
   // Batches the queue could not store yet (disk full, failing), oldest first;
   // stored before the next flush.
-  std::deque<ActivityBatchModel> waiting_;
+  std::deque<WaitingBatch> waiting_;
   // Queued batches the service accepted whose rows could not be deleted:
   // skipped, and their rows deleted once the disk lets us.
   QSet<QString> delivered_;

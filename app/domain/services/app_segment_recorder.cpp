@@ -1,7 +1,5 @@
 #include "domain/services/app_segment_recorder.h"
 
-#include "core/time/timestamps.h"
-
 #include <cmath>
 #include <utility>
 
@@ -32,17 +30,8 @@ QCoro::Task<> AppSegmentRecorder::store(Segment segment, QDateTime at) {
   // nothing.
   const qint64 seconds = std::llround(static_cast<double>(segment.start.msecsTo(at)) / 1000.0);
   if (seconds <= 0) co_return;
-  AppUsageModel row{uuid_(),
-                    segment.processName,
-                    segment.windowTitle,
-                    toLocalTimestamp(segment.start),
-                    toLocalTimestamp(at),
-                    seconds,
-                    taskId_,
-                    segment.identity.resolvedIdentifier,
-                    segment.identity.resolvedTitle,
-                    segment.identity.usageType};
-  co_await dao_.insert(std::move(row));
+  AppUsageEntity usage{uuid_(), taskId_, segment.processName, segment.windowTitle, segment.start, at, seconds};
+  co_await store_.insertSegment(std::move(usage), std::move(segment.identity));
 }
 
 QCoro::Task<> AppSegmentRecorder::split(QDateTime at) {

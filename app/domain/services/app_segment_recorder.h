@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/util/uuid.h"
-#include "data/datasources/local/app_usage_dao.h"
 #include "domain/entities/foreground_window_info.h"
+#include "domain/repositories/app_usage_store.h"
 #include "domain/services/app_usage_naming.h"
 
 #include <QDateTime>
@@ -16,7 +16,7 @@ namespace corvantix {
 // A segment is stored when it ends.
 class AppSegmentRecorder {
  public:
-  AppSegmentRecorder(AppUsageDao& dao, UuidGenerator uuid) : dao_(dao), uuid_(std::move(uuid)) {}
+  AppSegmentRecorder(AppUsageStore& store, UuidGenerator uuid) : store_(store), uuid_(std::move(uuid)) {}
 
   void setTaskId(std::optional<QString> taskId) { taskId_ = std::move(taskId); }
 
@@ -35,7 +35,7 @@ class AppSegmentRecorder {
     ResolvedUsageIdentity identity;
   };
 
-  AppUsageDao& dao_;
+  AppUsageStore& store_;
   UuidGenerator uuid_;
   std::optional<QString> taskId_;
   // Stores a segment that has already left `open_`: each change to the open

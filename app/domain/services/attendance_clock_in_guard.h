@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
 #include "domain/repositories/attendance_repository.h"
 #include "domain/services/tracking_collaborators.h"
 

@@ -5,7 +5,7 @@
 namespace corvantix {
 
 AttendanceTrackingBridge::AttendanceTrackingBridge(TrackingOrchestrator& orchestrator, TaskRepository& tasks,
-                                                   DesktopTrackingSessionStore& sessionStore, TaskTimerEngine& timer)
+                                                   AttendanceWorkState& sessionStore, TaskTimerEngine& timer)
     : orchestrator_(orchestrator), tasks_(tasks), sessionStore_(sessionStore), timer_(timer) {}
 
 QCoro::Task<> AttendanceTrackingBridge::sync(std::optional<AttendanceStatus> status) {

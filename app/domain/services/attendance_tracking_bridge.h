@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/datasources/remote/desktop_tracking_session_store.h"
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
+#include "domain/repositories/attendance_work_state.h"
 #include "domain/repositories/task_repository.h"
 #include "domain/services/task_timer_engine.h"
 #include "domain/services/tracking_orchestrator.h"
@@ -19,8 +19,8 @@ class AttendanceTrackingBridge {
  public:
   static constexpr const char* kDefaultTaskTitle = "Work";
 
-  AttendanceTrackingBridge(TrackingOrchestrator& orchestrator, TaskRepository& tasks,
-                           DesktopTrackingSessionStore& sessionStore, TaskTimerEngine& timer);
+  AttendanceTrackingBridge(TrackingOrchestrator& orchestrator, TaskRepository& tasks, AttendanceWorkState& sessionStore,
+                           TaskTimerEngine& timer);
 
   QCoro::Task<> sync(std::optional<AttendanceStatus> status);
 
@@ -32,7 +32,7 @@ class AttendanceTrackingBridge {
 
   TrackingOrchestrator& orchestrator_;
   TaskRepository& tasks_;
-  DesktopTrackingSessionStore& sessionStore_;
+  AttendanceWorkState& sessionStore_;
   TaskTimerEngine& timer_;
   std::optional<QString> cachedTaskId_;
 };

@@ -3,7 +3,6 @@
 #include "core/async/run_detached.h"
 #include "core/errors/exceptions.h"
 #include "core/logging/log.h"
-#include "core/time/timestamps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,23 +22,22 @@ QStringList idsOf(const std::vector<ScreenshotEntity>& entities) {
 
 // ---- clean-up ----
 
-ScreenshotCleanupService::ScreenshotCleanupService(ScreenshotDao& dao, AppPaths paths, const Clock& clock,
+ScreenshotCleanupService::ScreenshotCleanupService(ScreenshotStore& store, QString screenshotsDir, const Clock& clock,
                                                    Scheduler& scheduler)
-    : dao_(dao), paths_(std::move(paths)), clock_(clock), scheduler_(scheduler) {}
+    : store_(store), screenshotsDir_(std::move(screenshotsDir)), clock_(clock), scheduler_(scheduler) {}
 
 void ScreenshotCleanupService::deleteFileIfExists(const QString& path) {
   if (QFileInfo::exists(path)) QFile::remove(path);
 }
 
 QCoro::Task<> ScreenshotCleanupService::runCleanup() {
-  co_await dao_.resetStuckUploads();
+  co_await store_.resetStuckUploads();
   const QDateTime limit = clock_.now().addSecs(-kRetention.count());
-  const std::vector<ScreenshotModel> pending = co_await dao_.getPendingUploads();
-  for (const ScreenshotModel& row : pending) {
-    const std::optional<QDateTime> captured = parseLocalTimestamp(row.capturedAt);
-    if (!captured || *captured >= limit) continue;  // unreadable times stay
-    deleteFileIfExists(row.filePath);
-    co_await dao_.deleteById(row.id);
+  const std::vector<StoredScreenshot> pending = co_await store_.pendingScreenshots();
+  for (const StoredScreenshot& shot : pending) {
+    if (!shot.capturedAt || *shot.capturedAt >= limit) continue;  // unreadable times stay
+    deleteFileIfExists(shot.filePath);
+    co_await store_.deleteById(shot.id);
   }
   co_await deleteOrphanFiles();
 }
@@ -53,21 +51,21 @@ QCoro::Task<> ScreenshotCleanupService::purgeScreenshots(std::vector<ScreenshotE
   // Rows first: a process ending between the two steps then leaves files no
   // row names, which the start-up clean-up removes, rather than rows whose
   // file is gone, which would be offered again and again for three days.
-  co_await dao_.deleteByIds(idsOf(entities));
+  co_await store_.deleteByIds(idsOf(entities));
   for (const auto& e : entities) deleteFileIfExists(e.filePath);
 }
 
 QCoro::Task<> ScreenshotCleanupService::clearAllScreenshots() {
-  const std::vector<ScreenshotModel> rows = co_await dao_.getAll();
+  const std::vector<StoredScreenshot> rows = co_await store_.storedScreenshots();
   for (const auto& row : rows) deleteFileIfExists(row.filePath);
-  co_await dao_.deleteAll();
+  co_await store_.deleteAll();
   co_await deleteOrphanFiles();
 }
 
 QCoro::Task<> ScreenshotCleanupService::deleteOrphanFiles() {
-  const QDir folder(paths_.screenshotsDir);
+  const QDir folder(screenshotsDir_);
   if (!folder.exists()) co_return;
-  const std::vector<ScreenshotModel> rows = co_await dao_.getAll();
+  const std::vector<StoredScreenshot> rows = co_await store_.storedScreenshots();
   QSet<QString> named;
   for (const auto& row : rows) named.insert(QFileInfo(row.filePath).absoluteFilePath());
   // Plain files only: sub-folders and links are left alone.
@@ -101,16 +99,12 @@ QCoro::Task<> ScreenshotUploadServiceImpl::flushWith(std::optional<QString> fres
     co_await deps_.dao.resetStuckUploads();
     do {
       flushAgain_ = false;
-      const std::vector<ScreenshotModel> rows = co_await deps_.dao.claimPendingUploads();
-      if (rows.empty()) continue;
-      std::vector<ScreenshotEntity> entities;
+      const std::vector<ScreenshotEntity> claimed = co_await deps_.dao.claimPendingScreenshots();
+      if (claimed.empty()) continue;
       bool backlog = false;
-      for (const auto& row : rows) {
-        entities.push_back(row.toEntity());
-        backlog = backlog || !freshIds_.contains(row.id);
-      }
-      const bool delivered = co_await uploadBatch(entities);
-      for (const auto& row : rows) freshIds_.remove(row.id);
+      for (const auto& shot : claimed) backlog = backlog || !freshIds_.contains(shot.id);
+      const bool delivered = co_await uploadBatch(claimed);
+      for (const auto& shot : claimed) freshIds_.remove(shot.id);
       if (delivered && backlog && deps_.backlogDelivered) deps_.backlogDelivered();
     } while (flushAgain_);
   } catch (...) {
@@ -172,7 +166,7 @@ QCoro::Task<> ScreenshotUploadServiceImpl::periodicRetry() {
   if (!mayUpload()) co_return;
   QString error;
   try {
-    const std::vector<ScreenshotModel> pending = co_await deps_.dao.getPendingUploads();
+    const std::vector<StoredScreenshot> pending = co_await deps_.dao.pendingScreenshots();
     if (!pending.empty()) co_await flushWith(std::nullopt);
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
@@ -193,7 +187,7 @@ QCoro::Task<> ScreenshotUploadServiceImpl::onInterface(bool up) {
   if (!up || !deps_.sessionStore.isWorking()) co_return;
   QString error;
   try {
-    const std::vector<ScreenshotModel> pending = co_await deps_.dao.getPendingUploads();
+    const std::vector<StoredScreenshot> pending = co_await deps_.dao.pendingScreenshots();
     if (pending.empty()) co_return;
     logUpload(QStringLiteral("Network available — flushing %1 queued screenshot(s)").arg(pending.size()));
     co_await flushWith(std::nullopt);

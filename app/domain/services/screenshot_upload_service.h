@@ -3,11 +3,9 @@
 #include "core/network/connectivity.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
-#include "data/datasources/local/app_paths.h"
-#include "data/datasources/local/screenshot_dao.h"
-#include "data/datasources/remote/attendance_auth_storage.h"
-#include "data/datasources/remote/desktop_tracking_api_client.h"
-#include "data/datasources/remote/desktop_tracking_session_store.h"
+#include "domain/repositories/attendance_work_state.h"
+#include "domain/repositories/screenshot_store.h"
+#include "domain/repositories/sign_in_state.h"
 #include "domain/services/tracking_collaborators.h"
 
 #include <QObject>
@@ -25,7 +23,7 @@ class ScreenshotCleanupService {
   static constexpr std::chrono::seconds kRetention{259200};
   static constexpr std::chrono::hours kPeriod{24};
 
-  ScreenshotCleanupService(ScreenshotDao& dao, AppPaths paths, const Clock& clock, Scheduler& scheduler);
+  ScreenshotCleanupService(ScreenshotStore& store, QString screenshotsDir, const Clock& clock, Scheduler& scheduler);
 
   QCoro::Task<> runCleanup();
   void scheduleDaily();
@@ -36,19 +34,27 @@ class ScreenshotCleanupService {
   QCoro::Task<> deleteOrphanFiles();
   static void deleteFileIfExists(const QString& path);
 
-  ScreenshotDao& dao_;
-  AppPaths paths_;
+  ScreenshotStore& store_;
+  QString screenshotsDir_;
   const Clock& clock_;
   Scheduler& scheduler_;
   TimerPtr daily_;
 };
 
+// Sends screenshots to the desktop-tracking service (its API client).
+class ScreenshotPoster {
+ public:
+  virtual ~ScreenshotPoster() = default;
+  // One request for the whole list.
+  virtual QCoro::Task<> uploadScreenshots(std::vector<ScreenshotEntity> screenshots) = 0;
+};
+
 struct ScreenshotUploadDependencies {
-  DesktopTrackingApiClient& client;
-  ScreenshotDao& dao;
+  ScreenshotPoster& client;
+  ScreenshotStore& dao;
   ScreenshotCleanupService& cleanup;
-  AttendanceAuthStorage& authStorage;
-  DesktopTrackingSessionStore& sessionStore;
+  SignInState& authStorage;
+  AttendanceWorkState& sessionStore;
   Scheduler& scheduler;
   // After older screenshots were delivered: the next capture is timed afresh.
   std::function<void()> backlogDelivered;

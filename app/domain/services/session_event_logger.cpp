@@ -1,14 +1,12 @@
 #include "domain/services/session_event_logger.h"
 
-#include "core/time/timestamps.h"
-
 namespace corvantix {
 
 QCoro::Task<> SessionEventLogger::log(SessionEventType type) {
   const QDateTime now = clock_.now();
-  SessionEventModel row{uuid_(), sessionEventTypeName(type), toLocalTimestamp(now), std::nullopt};
+  const QString id = uuid_();
   if (hook_) hook_(type, now);
-  co_await dao_.insert(std::move(row));
+  co_await store_.insertEvent(id, type, now);
 }
 
 }  // namespace corvantix

@@ -2,8 +2,8 @@
 
 #include "core/time/clock.h"
 #include "core/util/uuid.h"
-#include "data/datasources/local/session_event_dao.h"
 #include "domain/entities/session_event_type.h"
+#include "domain/repositories/session_event_store.h"
 
 #include <functional>
 
@@ -15,13 +15,13 @@ class SessionEventLogger {
  public:
   using Hook = std::function<void(SessionEventType, const QDateTime&)>;
 
-  SessionEventLogger(SessionEventDao& dao, UuidGenerator uuid, const Clock& clock, Hook hook)
-      : dao_(dao), uuid_(std::move(uuid)), clock_(clock), hook_(std::move(hook)) {}
+  SessionEventLogger(SessionEventStore& store, UuidGenerator uuid, const Clock& clock, Hook hook)
+      : store_(store), uuid_(std::move(uuid)), clock_(clock), hook_(std::move(hook)) {}
 
   QCoro::Task<> log(SessionEventType type);
 
  private:
-  SessionEventDao& dao_;
+  SessionEventStore& store_;
   UuidGenerator uuid_;
   const Clock& clock_;
   Hook hook_;

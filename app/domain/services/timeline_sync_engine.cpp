@@ -194,9 +194,9 @@ void TimelineSyncEngine::idleKnown(bool known, const char* why) {
 QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
   const QDateTime minute = minuteStart_ ? *minuteStart_ : truncatedToMinute(now);
   const qint64 active = std::clamp<qint64>(minuteActiveSeconds_, 0, 60);
-  TimelineMinuteModel row{deps_.uuid(), taskId_, active, percentOfMinute(active), toLocalTimestamp(minute)};
+  TimelineMinuteEntity block{deps_.uuid(), taskId_, active, percentOfMinute(active), minute};
   resetBlock(now);
-  waitingMinutes_.push_back(std::move(row));
+  waitingMinutes_.push_back(std::move(block));
   co_await saveWaitingMinutes();
 }
 
@@ -206,8 +206,9 @@ QCoro::Task<> TimelineSyncEngine::commitBlock(const QDateTime& now) {
 QCoro::Task<> TimelineSyncEngine::saveWaitingMinutes() {
   while (!waitingMinutes_.empty()) {
     QString failure;
+    TimelineMinuteEntity saved;
     try {
-      co_await deps_.timelineMinutes.insert(waitingMinutes_.front());
+      saved = co_await deps_.timelineMinutes.insertMinute(waitingMinutes_.front());
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
     }
@@ -217,7 +218,6 @@ QCoro::Task<> TimelineSyncEngine::saveWaitingMinutes() {
                                              .arg(failure);
       co_return;
     }
-    const TimelineMinuteEntity saved = waitingMinutes_.front().toEntity();
     waitingMinutes_.pop_front();
     emit minuteCommitted(saved);
   }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "core/idle/meeting_detector.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
-#include "data/datasources/local/timeline_minute_dao.h"
 #include "domain/entities/timeline_minute_entity.h"
+#include "domain/repositories/app_usage_store.h"
+#include "domain/repositories/timeline_minute_store.h"
 #include "domain/sensors/active_window_tracker.h"
 #include "domain/sensors/activity_sensors.h"
 #include "domain/sensors/input_event_counter.h"
 #include "domain/services/app_segment_recorder.h"
 #include "domain/services/batch_interval_accumulator.h"
+#include "domain/services/meeting_detector.h"
 #include "domain/services/monotonic_clock.h"
 
 #include <QObject>
@@ -21,8 +22,8 @@ namespace corvantix {
 struct TimelineSyncDependencies {
   UserInteractionProbe& probe;
   ActiveWindowTracker& windowTracker;
-  AppUsageDao& appUsage;
-  TimelineMinuteDao& timelineMinutes;
+  AppUsageStore& appUsage;
+  TimelineMinuteStore& timelineMinutes;
   MonotonicClock& monotonicClock;
   MicrophoneUsageSensor& microphone;
   ScreenCaptureSensor& screenCapture;
@@ -104,7 +105,7 @@ class TimelineSyncEngine : public QObject {
   std::optional<QString> taskId_;
   qint64 minuteActiveSeconds_ = 0;
   // Committed blocks not saved yet (the disk refused them), oldest first.
-  std::deque<TimelineMinuteModel> waitingMinutes_;
+  std::deque<TimelineMinuteEntity> waitingMinutes_;
   qint64 minuteElapsedSeconds_ = 0;
   std::optional<QDateTime> minuteStart_;
   qint64 meetingSeconds_ = 0;

@@ -4,6 +4,7 @@
 #include "core/idle/idle_prompt_config.h"
 #include "core/logging/log.h"
 #include "core/util/scope_flag.h"
+#include "domain/services/activity_batch_upload_service_impl.h"
 
 namespace corvantix {
 
@@ -258,6 +259,11 @@ void TrackingOrchestrator::resetTrackedActivity() {
   deps_.timeline.resetMeetingSeconds();
   idleElapsed_ = {};
   publish();
+}
+
+QCoro::Task<> sendFinalActivityBatch(TrackingOrchestrator& tracking, ActivityBatchUploadServiceImpl& uploads) {
+  co_await tracking.keepFinalActivityBatch();
+  co_await uploads.flushPending();
 }
 
 }  // namespace corvantix

@@ -139,4 +139,11 @@ class TrackingOrchestrator : public QObject {
   SerialChain commands_;
 };
 
+class ActivityBatchUploadServiceImpl;
+
+// The quit's final batch: the running session's last stretch is put in the
+// local queue first (no network wait before it is safe), then the queue is
+// sent while the time limit lasts; what is left goes at the next start.
+QCoro::Task<> sendFinalActivityBatch(TrackingOrchestrator& tracking, ActivityBatchUploadServiceImpl& uploads);
+
 }  // namespace corvantix

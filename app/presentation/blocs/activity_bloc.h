@@ -5,7 +5,7 @@
 #include "core/state/bloc.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/desktop_tracking_models.h"
 
 #include <functional>
 #include <optional>

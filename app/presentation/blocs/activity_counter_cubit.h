@@ -5,8 +5,8 @@
 #include "core/state/cubit.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
-#include "data/models/attendance_home_model.h"
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/attendance_home_model.h"
+#include "domain/entities/desktop_tracking_models.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/state/cubit.h"
-#include "data/datasources/remote/desktop_tracking_api_client.h"
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/desktop_tracking_models.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,7 +13,7 @@ namespace corvantix {
 class RemoteActivityRepository;
 
 enum class AppsStatus { initial, loading, loaded, failure };
-using AppUsageFilter = DesktopTrackingApiClient::AppsFilter;
+using AppUsageFilter = AppsFilter;
 
 struct AppsState {
   AppsStatus status = AppsStatus::initial;

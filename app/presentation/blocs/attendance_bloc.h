@@ -8,7 +8,7 @@
 #include "data/datasources/remote/attendance_api_client.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
 #include "data/datasources/remote/desktop_tracking_session_store.h"
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
 #include "domain/repositories/attendance_repository.h"
 #include "domain/repositories/remote_activity_repository.h"
 #include "domain/services/attendance_clock_in_guard.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/cubit.h"
-#include "data/models/desktop_tracking_models.h"
+#include "domain/entities/desktop_tracking_models.h"
 
 #include <QCoro/QCoroTask>
 

@@ -5,7 +5,7 @@
 #include "core/state/bloc.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
 #include "domain/entities/input_event_counts.h"
 #include "domain/entities/task_entity.h"
 #include "domain/entities/tracking_session.h"

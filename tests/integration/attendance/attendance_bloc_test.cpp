@@ -8,6 +8,9 @@
 #include "core/startup/quit_sequence.h"
 #include "data/datasources/local/activity_batch_dao.h"
 #include "data/datasources/local/task_dao.h"
+#include "data/datasources/remote/desktop_tracking_api_client.h"
+#include "data/models/attendance_home_json.h"
+#include "data/repositories/attendance_repository_impl.h"
 #include "data/repositories/task_repository_impl.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "fixed_location.h"
@@ -38,7 +41,7 @@ class ScriptedAttendance final : public AttendanceRepository {
   };
   QCoro::Task<AttendanceHomeModel> getHome() override {
     ++homeLoads;
-    co_return AttendanceHomeModel::fromJson(home, QDate::currentDate());
+    co_return attendanceHomeFrom(home, QDate::currentDate());
   }
   QCoro::Task<std::optional<qint64>> clockIn(bool confirm, bool, std::optional<qint64>,
                                              std::optional<qint64>) override {
@@ -66,7 +69,7 @@ class ScriptedAttendance final : public AttendanceRepository {
 
 class ScriptedActivity final : public RemoteActivityRepository {
  public:
-  QCoro::Task<AppUsagePage> fetchApps(int, int, DesktopTrackingApiClient::AppsFilter) override { co_return {}; }
+  QCoro::Task<AppUsagePage> fetchApps(int, int, AppsFilter) override { co_return {}; }
   QCoro::Task<std::vector<TimelineSlot>> fetchTimeline() override { co_return {}; }
   QCoro::Task<DesktopActivitySummary> fetchActivity() override {
     if (fail) throw SocketException(QStringLiteral("unreachable"));

@@ -1,4 +1,5 @@
 #include "core/errors/exceptions.h"
+#include "data/datasources/local/activity_batch_dao.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "task_runner.h"
 #include "temp_database.h"

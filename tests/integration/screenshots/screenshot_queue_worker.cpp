@@ -15,6 +15,7 @@
 #include "core/time/scheduler.h"
 #include "core/util/uuid.h"
 #include "data/datasources/local/database_manager.h"
+#include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_upload_service.h"
 #include "in_memory_preferences_store.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   QtScheduler scheduler;
   DesktopTrackingApiClient client(*storage, createDesktopHttpClient(scheduler));
-  ScreenshotCleanupService cleanup(dao, paths, clock, scheduler);
+  ScreenshotCleanupService cleanup(dao, paths.screenshotsDir, clock, scheduler);
   ScreenshotUploadServiceImpl uploads(
       ScreenshotUploadDependencies{client, dao, cleanup, *storage, sessionStore, scheduler, [] {}});
   const auto leftOver = [&] {

@@ -6,6 +6,7 @@
 #include "core/network/qt_http_client.h"
 #include "core/time/timestamps.h"
 #include "data/datasources/platform/jpeg_compressor.h"
+#include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "data/repositories/screenshot_repository_impl.h"
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
@@ -462,7 +463,7 @@ class UploadTest : public ::testing::Test {
       runToCompletion(AttendanceAuthStorage::create(preferences, std::make_shared<testing::InMemoryCredentialStore>()));
   DesktopTrackingSessionStore sessionStore{preferences};
   DesktopTrackingApiClient tracking{*storage, std::make_unique<QtHttpClient>()};
-  ScreenshotCleanupService cleanup{dao, paths, clock, clock};
+  ScreenshotCleanupService cleanup{dao, paths.screenshotsDir, clock, clock};
   int backlogRuns = 0;
   ScreenshotUploadServiceImpl uploads{
       ScreenshotUploadDependencies{tracking, dao, cleanup, *storage, sessionStore, clock, [this] { ++backlogRuns; }}};

@@ -19,7 +19,7 @@ class SlowRemoteActivity final : public RemoteActivityRepository {
  public:
   explicit SlowRemoteActivity(Scheduler& scheduler) : scheduler_(scheduler) {}
 
-  QCoro::Task<AppUsagePage> fetchApps(int, int, DesktopTrackingApiClient::AppsFilter) override {
+  QCoro::Task<AppUsagePage> fetchApps(int, int, AppsFilter) override {
     co_await scheduler_.delay(answerAfter);
     co_return AppUsagePage{};
   }

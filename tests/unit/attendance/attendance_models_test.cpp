@@ -3,8 +3,8 @@
 #include "core/util/bounded_json.h"
 #include "core/validation/auth_validators.h"
 #include "data/datasources/remote/api_request.h"
-#include "data/models/attendance_home_model.h"
-#include "data/models/desktop_tracking_models.h"
+#include "data/models/attendance_home_json.h"
+#include "data/models/desktop_tracking_json.h"
 #include "data/models/logged_in_user.h"
 #include "data/models/time_tracking_id_parser.h"
 
@@ -40,13 +40,13 @@ TEST(TimeTrackingIdParserTest, KnownKeysThenNestedObjects) {
 }
 
 TEST(AttendanceHomeModelTest, ReadsTheServersDayTolerantly) {
-  const auto home = AttendanceHomeModel::fromJson(ordered_json::parse(R"({
+  const auto home = attendanceHomeFrom(ordered_json::parse(R"({
       "user": {"name": "  Maria  de la Cruz ", "unScheduledShift": true, "is_location_required": false},
       "attendance": {"status": 3, "clock_in": "08:30", "break_in": "10:00", "current_time": "10:25:30",
                      "worked_minutes": "90.5", "break_minutes": 40, "default_work_time": 480,
                      "default_break_time": "30.5", "start_shift_time": "09:00", "end_shift_time": "17:00",
                      "time_tracking_id": "44"}})"),
-                                                  kToday);
+                                       kToday);
   ASSERT_TRUE(home.user && home.attendance);
   EXPECT_EQ(home.user->displayFirstName(), "Maria");
   EXPECT_EQ(home.user->unScheduledShift, true);
@@ -80,10 +80,10 @@ TEST(AttendanceHomeModelTest, StatusCodesAndBadShapes) {
       {R"({})", AttendanceStatus::idle},
   };
   for (const auto& [text, status] : statuses) {
-    EXPECT_EQ(AttendanceRecord::fromJson(ordered_json::parse(text), kToday).status, status) << text;
+    EXPECT_EQ(attendanceRecordFrom(ordered_json::parse(text), kToday).status, status) << text;
   }
-  EXPECT_THROW(AttendanceRecord::fromJson(ordered_json::parse(R"({"status": "1"})"), kToday), AttendanceApiException);
-  EXPECT_THROW(AttendanceRecord::fromJson(ordered_json::parse(R"({"clock_in": "half past nine"})"), kToday),
+  EXPECT_THROW(attendanceRecordFrom(ordered_json::parse(R"({"status": "1"})"), kToday), AttendanceApiException);
+  EXPECT_THROW(attendanceRecordFrom(ordered_json::parse(R"({"clock_in": "half past nine"})"), kToday),
                AttendanceApiException);
   EXPECT_EQ(minutesToDuration(0.0), std::nullopt);
   EXPECT_EQ(minutesToDuration(-5.0), std::nullopt);
@@ -175,7 +175,7 @@ TEST(MinutesToDurationTest, HugeAndOddMinuteCountsStayInRange) {
 }
 
 TEST(DesktopTrackingModelsTest, CountsAboveTheSignedRangeNeverReadAsNegative) {
-  const auto summary = DesktopActivitySummary::fromJson(nlohmann::ordered_json::parse(
+  const auto summary = activitySummaryFrom(nlohmann::ordered_json::parse(
       R"({"keyboard_events": 18446744073709551615, "mouse_events": 9223372036854775808, "active_seconds": 42})"));
   EXPECT_EQ(summary.keyboardEvents, std::numeric_limits<qint64>::max());
   EXPECT_EQ(summary.mouseEvents, std::numeric_limits<qint64>::max());

@@ -1,5 +1,5 @@
 #include "core/startup/platform_check.h"
-#include "core/di/injection.h"
+#include "composition_root.h"
 #include "core/errors/exceptions.h"
 #include "core/network/attendance_api_config.h"
 #include "core/network/connectivity.h"

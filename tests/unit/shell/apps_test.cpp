@@ -17,7 +17,7 @@ using std::chrono::milliseconds;
 class SlowApps final : public RemoteActivityRepository {
  public:
   explicit SlowApps(Scheduler& scheduler) : scheduler_(scheduler) {}
-  QCoro::Task<AppUsagePage> fetchApps(int page, int pageSize, DesktopTrackingApiClient::AppsFilter filter) override {
+  QCoro::Task<AppUsagePage> fetchApps(int page, int pageSize, AppsFilter filter) override {
     ++fetches;
     co_await scheduler_.delay(milliseconds(200));
     if (failNext) {
@@ -25,7 +25,7 @@ class SlowApps final : public RemoteActivityRepository {
       throw SocketException("connection reset");
     }
     AppUsagePage out;
-    const QString kind = filter == DesktopTrackingApiClient::AppsFilter::website ? "site" : "app";
+    const QString kind = filter == AppsFilter::website ? "site" : "app";
     for (int i = 0; i < pageSize; ++i) {
       AppUsageItem item;
       item.identifier = QStringLiteral("%1-%2").arg(kind).arg((page - 1) * pageSize + i + 1);

@@ -17,6 +17,19 @@ QCoro::Task<std::vector<ActivityBatchModel>> ActivityBatchDao::getAll() {
   co_return result;
 }
 
+QCoro::Task<> ActivityBatchDao::insertBatch(QString id, ActivityBatchPayload batch) {
+  ActivityBatchModel row = ActivityBatchModel::fromPayload(id, batch);
+  co_await insert(std::move(row));
+}
+
+QCoro::Task<std::vector<QueuedActivityBatch>> ActivityBatchDao::queuedBatches() {
+  const std::vector<ActivityBatchModel> rows = co_await getAll();
+  std::vector<QueuedActivityBatch> batches;
+  batches.reserve(rows.size());
+  for (const ActivityBatchModel& row : rows) batches.push_back({row.id, [row] { return row.toPayload(); }});
+  co_return batches;
+}
+
 QCoro::Task<> ActivityBatchDao::deleteById(QString id) {
   sqlExec(manager_.database(), QStringLiteral("DELETE FROM pending_activity_batches WHERE id = ?"), {id});
   co_return;

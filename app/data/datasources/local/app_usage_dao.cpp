@@ -12,6 +12,20 @@ QCoro::Task<> AppUsageDao::insert(AppUsageModel usage) {
   co_return;
 }
 
+QCoro::Task<> AppUsageDao::insertSegment(AppUsageEntity segment, ResolvedUsageIdentity identity) {
+  AppUsageModel row{segment.id,
+                    segment.processName,
+                    segment.windowTitle,
+                    toLocalTimestamp(segment.startTime),
+                    toLocalTimestamp(segment.endTime),
+                    segment.durationSeconds,
+                    segment.taskId,
+                    identity.resolvedIdentifier,
+                    identity.resolvedTitle,
+                    identity.usageType};
+  co_await insert(std::move(row));
+}
+
 QCoro::Task<std::vector<AppUsageSummary>> AppUsageDao::getSummariesBetween(QDateTime from, QDateTime to) {
   const auto rows = sqlRows(manager_.database(),
                             QStringLiteral("SELECT process_name, resolved_identifier, resolved_title, usage_type, "

@@ -13,6 +13,14 @@ QVariantList toVariants(const QStringList& ids) {
 const QString kPending = QStringLiteral("pending");
 const QString kUploading = QStringLiteral("uploading");
 
+// The capture time as stored, read as local wall time.
+std::vector<StoredScreenshot> stored(const std::vector<ScreenshotModel>& rows) {
+  std::vector<StoredScreenshot> screenshots;
+  screenshots.reserve(rows.size());
+  for (const auto& row : rows) screenshots.push_back({row.id, row.filePath, parseLocalTimestamp(row.capturedAt)});
+  return screenshots;
+}
+
 }  // namespace
 
 QCoro::Task<> ScreenshotDao::insert(ScreenshotModel screenshot) {
@@ -54,6 +62,23 @@ QCoro::Task<std::vector<ScreenshotModel>> ScreenshotDao::claimPendingUploads() {
           values);
   transaction.commit();
   co_return rows;
+}
+
+QCoro::Task<std::vector<StoredScreenshot>> ScreenshotDao::storedScreenshots() {
+  const std::vector<ScreenshotModel> rows = co_await getAll();
+  co_return stored(rows);
+}
+
+QCoro::Task<std::vector<StoredScreenshot>> ScreenshotDao::pendingScreenshots() {
+  co_return stored(pending(manager_.database()));
+}
+
+QCoro::Task<std::vector<ScreenshotEntity>> ScreenshotDao::claimPendingScreenshots() {
+  const std::vector<ScreenshotModel> rows = co_await claimPendingUploads();
+  std::vector<ScreenshotEntity> entities;
+  entities.reserve(rows.size());
+  for (const auto& row : rows) entities.push_back(row.toEntity());
+  co_return entities;
 }
 
 QCoro::Task<> ScreenshotDao::releasePendingUploads(QStringList ids) {

@@ -7,4 +7,9 @@ QCoro::Task<> SessionEventDao::insert(SessionEventModel event) {
   co_return;
 }
 
+QCoro::Task<> SessionEventDao::insertEvent(QString id, SessionEventType type, QDateTime recordedAt) {
+  SessionEventModel row{id, sessionEventTypeName(type), toLocalTimestamp(recordedAt), std::nullopt};
+  co_await insert(std::move(row));
+}
+
 }  // namespace corvantix

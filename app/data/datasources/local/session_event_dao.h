@@ -2,15 +2,17 @@
 
 #include "data/datasources/local/database_manager.h"
 #include "data/models/session_event_model.h"
+#include "domain/repositories/session_event_store.h"
 
 #include <QCoro/QCoroTask>
 
 namespace corvantix {
 
-class SessionEventDao {
+class SessionEventDao : public SessionEventStore {
  public:
   explicit SessionEventDao(DatabaseManager& manager) : manager_(manager) {}
   QCoro::Task<> insert(SessionEventModel event);
+  QCoro::Task<> insertEvent(QString id, SessionEventType type, QDateTime recordedAt) override;
 
  private:
   DatabaseManager& manager_;

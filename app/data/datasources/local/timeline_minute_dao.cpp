@@ -7,4 +7,11 @@ QCoro::Task<> TimelineMinuteDao::insert(TimelineMinuteModel minute) {
   co_return;
 }
 
+QCoro::Task<TimelineMinuteEntity> TimelineMinuteDao::insertMinute(TimelineMinuteEntity minute) {
+  TimelineMinuteModel row{minute.id, minute.taskId, minute.activeSeconds, minute.productivityPercentage,
+                          toLocalTimestamp(minute.capturedMinute)};
+  co_await insert(row);
+  co_return row.toEntity();
+}
+
 }  // namespace corvantix

@@ -2,6 +2,7 @@
 
 #include "core/errors/exceptions.h"
 #include "data/datasources/remote/api_request.h"
+#include "data/models/attendance_home_json.h"
 #include "data/models/time_tracking_id_parser.h"
 
 #include <charconv>
@@ -95,9 +96,9 @@ std::vector<SelectBoxItemModel> AttendanceApiClient::items(const Answer& answer)
 QCoro::Task<AttendanceHomeModel> AttendanceApiClient::fetchHome() {
   const Answer answer = co_await call("GET", QStringLiteral("home"), std::nullopt, std::nullopt);
   if (auto data = answer.root.find("data"); data != answer.root.end() && data->is_object()) {
-    co_return AttendanceHomeModel::fromJson(*data, today_());
+    co_return attendanceHomeFrom(*data, today_());
   }
-  if (answer.root.contains("attendance")) co_return AttendanceHomeModel::fromJson(answer.root, today_());
+  if (answer.root.contains("attendance")) co_return attendanceHomeFrom(answer.root, today_());
   throw AttendanceApiException(serverMessage(answer.root).value_or(QStringLiteral("Failed to load attendance")),
                                answer.status);
 }

@@ -3,19 +3,15 @@
 #include "core/network/http_client.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "data/datasources/remote/attendance_auth_storage.h"
-#include "data/models/attendance_home_model.h"
+#include "domain/entities/attendance_home_model.h"
+#include "domain/entities/select_box_item_model.h"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
 
 namespace corvantix {
-
-struct SelectBoxItemModel {
-  std::optional<qint64> id;
-  std::optional<QString> name;
-  std::optional<QString> title;
-  friend bool operator==(const SelectBoxItemModel&, const SelectBoxItemModel&) = default;
-};
 
 // The attendance endpoints used while working. Refusals and unreadable
 // answers are AttendanceApiException with the server's message where it

@@ -3,6 +3,7 @@
 #include "core/settings/credential_store.h"
 #include "core/settings/preferences_store.h"
 #include "data/models/logged_in_user.h"
+#include "domain/repositories/sign_in_state.h"
 
 #include <memory>
 
@@ -22,7 +23,7 @@ ServiceAddress serviceAddressFrom(const PreferencesStore& preferences);
 // kept in memory. Where no credential store answers, the token lives in
 // memory only (the user signs in again after a restart) — it is never
 // written to disk in the clear.
-class AttendanceAuthStorage {
+class AttendanceAuthStorage : public SignInState {
  public:
   static constexpr const char* kBaseUrlKey = "attendance_api_base_url";
   static constexpr const char* kLanguageKey = "attendance_api_lang";
@@ -40,7 +41,7 @@ class AttendanceAuthStorage {
   [[nodiscard]] QString serviceCode() const;
   [[nodiscard]] std::optional<QString> token() const { return token_; }
   [[nodiscard]] std::optional<LoggedInUser> getUser() const;
-  [[nodiscard]] bool isConfigured() const;
+  [[nodiscard]] bool isConfigured() const override;
 
   // False (nothing stored) when the administrator fixed the address.
   bool saveBaseUrl(const QString& url);

@@ -1,4 +1,4 @@
-#include "core/idle/meeting_detector.h"
+#include "domain/services/meeting_detector.h"
 
 #include <QStringList>
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QDate>
 #include <QDateTime>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <optional>
@@ -26,7 +23,6 @@ struct AttendanceUser {
   // The first word of the trimmed name, or "".
   friend bool operator==(const AttendanceUser&, const AttendanceUser&) = default;
   [[nodiscard]] QString displayFirstName() const;
-  static AttendanceUser fromJson(const nlohmann::ordered_json& json);
 };
 
 struct AttendanceRecord {
@@ -48,19 +44,15 @@ struct AttendanceRecord {
   [[nodiscard]] std::optional<QString> scheduledShiftLabel() const;
   [[nodiscard]] std::optional<std::chrono::seconds> defaultWorkDuration() const;
   [[nodiscard]] std::optional<std::chrono::seconds> defaultBreakDuration() const;
-
-  // Times of day are placed on `today`. A status that is not an integer,
-  // or a time of another shape, throws AttendanceApiException.
-  static AttendanceRecord fromJson(const nlohmann::ordered_json& json, const QDate& today);
 };
 
+// The attendance day as the service reports it.
 struct AttendanceHomeModel {
   std::optional<AttendanceUser> user;
   std::optional<AttendanceRecord> attendance;
   std::optional<qint64> timeTrackingId;
 
   friend bool operator==(const AttendanceHomeModel&, const AttendanceHomeModel&) = default;
-  static AttendanceHomeModel fromJson(const nlohmann::ordered_json& json, const QDate& today);
 };
 
 // Whole minutes plus round(fraction × 60) seconds; none unless above 0.

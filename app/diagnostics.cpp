@@ -1,4 +1,4 @@
-#include "core/startup/diagnostics.h"
+#include "diagnostics.h"
 
 #include "core/network/attendance_api_config.h"
 #include "core/settings/preferences_store.h"

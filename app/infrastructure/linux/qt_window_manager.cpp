@@ -1,4 +1,4 @@
-#include "core/desktop/qt_window_manager.h"
+#include "infrastructure/linux/qt_window_manager.h"
 
 #include "infrastructure/linux/x11_window_states.h"
 

@@ -1,10 +1,8 @@
-#include "data/models/attendance_home_model.h"
+#include "data/models/attendance_home_json.h"
 
 #include "core/errors/exceptions.h"
 #include "core/time/attendance_date_helper.h"
 #include "data/models/time_tracking_id_parser.h"
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -58,23 +56,7 @@ AttendanceStatus statusOf(const ordered_json& json) {
 
 }  // namespace
 
-std::optional<std::chrono::seconds> minutesToDuration(const std::optional<double>& minutes) {
-  if (!minutes || !(*minutes > 0)) return std::nullopt;
-  // A server's nonsense (1e300, infinity) must not overflow the seconds: no
-  // day holds more than a billion minutes.
-  constexpr double kMaxMinutes = 1e9;
-  const double whole = std::floor(std::min(*minutes, kMaxMinutes));
-  return std::chrono::seconds(static_cast<qint64>(whole) * 60 +
-                              std::llround((std::min(*minutes, kMaxMinutes) - whole) * 60.0));
-}
-
-QString AttendanceUser::displayFirstName() const {
-  static const QRegularExpression spaces(QStringLiteral("\\s+"));
-  const QString trimmed = name.value_or(QString()).trimmed();
-  return trimmed.isEmpty() ? QString() : trimmed.split(spaces).front();
-}
-
-AttendanceUser AttendanceUser::fromJson(const ordered_json& json) {
+AttendanceUser attendanceUserFrom(const ordered_json& json) {
   AttendanceUser user;
   if (auto it = json.find("name"); it != json.end() && it->is_string()) {
     user.name = QString::fromStdString(it->get<std::string>());
@@ -84,21 +66,7 @@ AttendanceUser AttendanceUser::fromJson(const ordered_json& json) {
   return user;
 }
 
-std::optional<QString> AttendanceRecord::scheduledShiftLabel() const {
-  if (!startShiftTime || !endShiftTime) return std::nullopt;
-  return AttendanceDateHelper::formatClock(*startShiftTime) + QStringLiteral(" – ") +
-         AttendanceDateHelper::formatClock(*endShiftTime);
-}
-
-std::optional<std::chrono::seconds> AttendanceRecord::defaultWorkDuration() const {
-  return minutesToDuration(defaultWorkTime);
-}
-
-std::optional<std::chrono::seconds> AttendanceRecord::defaultBreakDuration() const {
-  return minutesToDuration(defaultBreakTime);
-}
-
-AttendanceRecord AttendanceRecord::fromJson(const ordered_json& json, const QDate& today) {
+AttendanceRecord attendanceRecordFrom(const ordered_json& json, const QDate& today) {
   AttendanceRecord record;
   record.clockIn = timeOnToday(json, "clock_in", today);
   record.clockOut = timeOnToday(json, "clock_out", today);
@@ -115,11 +83,11 @@ AttendanceRecord AttendanceRecord::fromJson(const ordered_json& json, const QDat
   return record;
 }
 
-AttendanceHomeModel AttendanceHomeModel::fromJson(const ordered_json& json, const QDate& today) {
+AttendanceHomeModel attendanceHomeFrom(const ordered_json& json, const QDate& today) {
   AttendanceHomeModel home;
-  if (auto it = json.find("user"); it != json.end() && it->is_object()) home.user = AttendanceUser::fromJson(*it);
+  if (auto it = json.find("user"); it != json.end() && it->is_object()) home.user = attendanceUserFrom(*it);
   if (auto it = json.find("attendance"); it != json.end() && it->is_object()) {
-    home.attendance = AttendanceRecord::fromJson(*it, today);
+    home.attendance = attendanceRecordFrom(*it, today);
   }
   home.timeTrackingId = TimeTrackingIdParser::parse(json);
   return home;

@@ -6,15 +6,12 @@
 #include <QDateTime>
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <vector>
 
 namespace corvantix {
 
-// What the desktop-tracking service reports back, read tolerantly: missing
-// numbers are 0, missing texts empty, server times keep their wall clock.
+// What the desktop-tracking service reports back.
 
 enum class TimelineBand { high, medium, low, none };
 
@@ -28,7 +25,6 @@ struct TimelineSlot {
   qint64 keyboardPerMin = 0;
   qint64 idleSeconds = 0;
   friend bool operator==(const TimelineSlot&, const TimelineSlot&) = default;
-  static TimelineSlot fromJson(const nlohmann::ordered_json& json);
 };
 
 struct DesktopActivitySession {
@@ -42,7 +38,6 @@ struct DesktopActivitySession {
          screenshotCount = 0, meetingTime = 0, activityRatePercentage = 0, mouseRatePercentage = 0,
          keyboardRatePercentage = 0;
   friend bool operator==(const DesktopActivitySession&, const DesktopActivitySession&) = default;
-  static DesktopActivitySession fromJson(const nlohmann::ordered_json& json);
 };
 
 struct DesktopActivitySummary {
@@ -56,7 +51,6 @@ struct DesktopActivitySummary {
   static DesktopActivitySummary emptyFor(const QDate& day);
   // True for an unreadable date, else when the date is `day`.
   [[nodiscard]] bool isForLocalDay(const QDate& day) const;
-  static DesktopActivitySummary fromJson(const nlohmann::ordered_json& json);
 };
 
 struct SessionStateEntity {
@@ -67,8 +61,10 @@ struct SessionStateEntity {
   QString workDate;
   QString rawState;
   friend bool operator==(const SessionStateEntity&, const SessionStateEntity&) = default;
-  static SessionStateEntity fromJson(const nlohmann::ordered_json& json);
 };
+
+// Which entries a list of used applications holds.
+enum class AppsFilter { all, app, website };
 
 enum class AppUsageType { app, website, unknown };
 enum class ProductivityClass { productive, neutral, unproductive, unknown };
@@ -83,7 +79,6 @@ struct AppUsageItem {
   qint64 percentOfDay = 0;
   friend bool operator==(const AppUsageItem&, const AppUsageItem&) = default;
   [[nodiscard]] QString displayName() const { return title.trimmed().isEmpty() ? identifier : title; }
-  static AppUsageItem fromJson(const nlohmann::ordered_json& json);
 };
 
 struct AppUsagePage {
@@ -114,12 +109,5 @@ struct RemoteScreenshotPage {
   bool hasMore = false;
   friend bool operator==(const RemoteScreenshotPage&, const RemoteScreenshotPage&) = default;
 };
-
-// Where the lists sit in an answer, and the pages around them.
-std::vector<TimelineSlot> timelineFrom(const nlohmann::ordered_json& root);
-std::vector<SessionStateEntity> sessionStatesFrom(const nlohmann::ordered_json& root);
-AppUsagePage appsPageFrom(const nlohmann::ordered_json& root);
-// `now` is the capture time of a screenshot whose own time does not read.
-RemoteScreenshotPage screenshotsPageFrom(const nlohmann::ordered_json& root, const QDateTime& now);
 
 }  // namespace corvantix

@@ -1,4 +1,4 @@
-#include "data/models/desktop_tracking_models.h"
+#include "data/models/desktop_tracking_json.h"
 
 #include "core/errors/exceptions.h"
 #include "core/time/desktop_tracking_date_helper.h"
@@ -93,7 +93,7 @@ void readActivityCounters(const ordered_json& json, T& out) {
 
 }  // namespace
 
-TimelineSlot TimelineSlot::fromJson(const ordered_json& json) {
+TimelineSlot timelineSlotFrom(const ordered_json& json) {
   TimelineSlot slot;
   slot.rangeStart = instant(json, "range_start");
   slot.rangeEnd = instant(json, "range_end");
@@ -110,7 +110,7 @@ TimelineSlot TimelineSlot::fromJson(const ordered_json& json) {
   return slot;
 }
 
-DesktopActivitySession DesktopActivitySession::fromJson(const ordered_json& json) {
+DesktopActivitySession activitySessionFrom(const ordered_json& json) {
   DesktopActivitySession s;
   s.id = number(json, "id");
   s.timeTrackingId = optionalNumber(at(json, "time_tracking_id"));
@@ -122,31 +122,17 @@ DesktopActivitySession DesktopActivitySession::fromJson(const ordered_json& json
   return s;
 }
 
-DesktopActivitySummary DesktopActivitySummary::emptyFor(const QDate& day) {
-  DesktopActivitySummary summary;
-  summary.date = QStringLiteral("%1-%2-%3")
-                     .arg(day.year())
-                     .arg(day.month(), 2, 10, QLatin1Char('0'))
-                     .arg(day.day(), 2, 10, QLatin1Char('0'));
-  return summary;
-}
-
-bool DesktopActivitySummary::isForLocalDay(const QDate& day) const {
-  const QDate parsed = QDate::fromString(date.trimmed().left(10), Qt::ISODate);
-  return !parsed.isValid() || parsed == day;
-}
-
-DesktopActivitySummary DesktopActivitySummary::fromJson(const ordered_json& json) {
+DesktopActivitySummary activitySummaryFrom(const ordered_json& json) {
   DesktopActivitySummary s;
   s.date = text(json, "date");
   readActivityCounters(json, s);
   s.sessionCount = number(json, "session_count");
   s.appsCount = number(json, "apps_count");
-  s.sessions = objectsOf<DesktopActivitySession>(arrayAt(json, "sessions"), &DesktopActivitySession::fromJson);
+  s.sessions = objectsOf<DesktopActivitySession>(arrayAt(json, "sessions"), &activitySessionFrom);
   return s;
 }
 
-SessionStateEntity SessionStateEntity::fromJson(const ordered_json& json) {
+SessionStateEntity sessionStateFrom(const ordered_json& json) {
   SessionStateEntity s;
   s.id = number(json, "id");
   s.rawState = text(json, "state");
@@ -157,7 +143,7 @@ SessionStateEntity SessionStateEntity::fromJson(const ordered_json& json) {
   return s;
 }
 
-AppUsageItem AppUsageItem::fromJson(const ordered_json& json) {
+AppUsageItem appUsageItemFrom(const ordered_json& json) {
   AppUsageItem item;
   const QString type = text(json, "type").trimmed().toLower();
   item.type = type == QLatin1String("app")       ? AppUsageType::app
@@ -177,19 +163,19 @@ AppUsageItem AppUsageItem::fromJson(const ordered_json& json) {
 }
 
 std::vector<TimelineSlot> timelineFrom(const ordered_json& root) {
-  return objectsOf<TimelineSlot>(arrayAt(listHolder(root, "timeline"), "timeline"), &TimelineSlot::fromJson);
+  return objectsOf<TimelineSlot>(arrayAt(listHolder(root, "timeline"), "timeline"), &timelineSlotFrom);
 }
 
 std::vector<SessionStateEntity> sessionStatesFrom(const ordered_json& root) {
   return objectsOf<SessionStateEntity>(arrayAt(listHolder(root, "session_states"), "session_states"),
-                                       &SessionStateEntity::fromJson);
+                                       &sessionStateFrom);
 }
 
 AppUsagePage appsPageFrom(const ordered_json& root) {
   AppUsagePage page;
   if (!at(root, "data").is_object()) return page;
   const ordered_json& holder = listHolder(root, "items");
-  page.items = objectsOf<AppUsageItem>(arrayAt(holder, "items"), &AppUsageItem::fromJson);
+  page.items = objectsOf<AppUsageItem>(arrayAt(holder, "items"), &appUsageItemFrom);
   page.current = optionalNumber(at(holder, "current")).value_or(1);
   page.per = optionalNumber(at(holder, "per")).value_or(20);
   page.total = optionalNumber(at(holder, "total")).value_or(static_cast<qint64>(page.items.size()));
