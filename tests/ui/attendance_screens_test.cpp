@@ -479,10 +479,7 @@ TEST_F(AttendanceScreensTest, TheStripsMenuAndButtonHideItToTheTrayOrOpenTheDash
   EXPECT_EQ(entries(menu), (QStringList{"Open dashboard", "Hide to tray", "Resume tracking"}));
   menu->actions().value(1)->trigger();
   ASSERT_TRUE(putAway()) << "hidden to the tray";
-  ASSERT_TRUE(backFromTray()) << app->windowSize().width() << "x" << app->windowSize().height() << " visible "
-                              << app->window.isVisible() << " states " << app->window.windowStates()
-                              << " panel " << ui().shown("attendancePanel") << " strip "
-                              << ui().shown("floatingTrackerShell");
+  ASSERT_TRUE(backFromTray()) << "the dashboard at its size, from the minimised strip";
 
   clockIn();
   ASSERT_TRUE(toStrip());
@@ -497,10 +494,7 @@ TEST_F(AttendanceScreensTest, TheStripsMenuAndButtonHideItToTheTrayOrOpenTheDash
   ASSERT_TRUE(toStrip());
   ASSERT_TRUE(ui().click("floatingHide"));
   EXPECT_TRUE(putAway()) << "the strip's own button";
-  EXPECT_TRUE(backFromTray()) << app->windowSize().width() << "x" << app->windowSize().height() << " visible "
-                              << app->window.isVisible() << " states " << app->window.windowStates()
-                              << " panel " << ui().shown("attendancePanel") << " strip "
-                              << ui().shown("floatingTrackerShell");
+  EXPECT_TRUE(backFromTray());
 }
 
 // What the strip cannot hold goes to the main window: a dialog the day
