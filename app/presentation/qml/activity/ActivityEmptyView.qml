@@ -14,8 +14,7 @@ Column {
     AppText {
         anchors.horizontalCenter: parent.horizontalCenter
         text: "No activity yet"
-        size: 16
-        font.weight: Font.DemiBold
+        role: Theme.heading
     }
     AppText {
         width: parent.width
@@ -51,9 +50,8 @@ Column {
                         AppText {
                             anchors.centerIn: parent
                             text: index + 1
-                            size: 11
+                            role: Theme.captionStrong
                             color: Theme.textOnBrand
-                            font.weight: Font.DemiBold
                         }
                     }
                     AppText {

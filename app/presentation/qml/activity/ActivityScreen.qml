@@ -63,7 +63,7 @@ Rectangle {
                     anchors.right: refresh.left
                     anchors.rightMargin: ScreenScale.px(8)
                     spacing: ScreenScale.px(2)
-                    AppText { objectName: "activityTitle"; text: "Activity"; size: 20; font.weight: Font.DemiBold }
+                    AppText { objectName: "activityTitle"; text: "Activity"; role: Theme.title }
                     AppText {
                         width: parent.width
                         text: "See where your time went while the timer was running."

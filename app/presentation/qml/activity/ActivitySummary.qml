@@ -57,8 +57,7 @@ Column {
                         objectName: "summaryValue" + card.index
                         width: parent.width
                         text: card.value
-                        size: 17
-                        font.weight: Font.Bold
+                        role: Theme.figure
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: ScreenScale.px(9)
                         elide: Text.ElideRight
@@ -66,7 +65,7 @@ Column {
                     AppText {
                         width: parent.width
                         text: card.modelData.label
-                        size: 11
+                        role: Theme.caption
                         color: Theme.textSecondary
                         elide: Text.ElideRight
                     }
@@ -90,7 +89,7 @@ Column {
             objectName: "countsNoteText"
             width: parent.width - noteIcon.width - parent.spacing
             text: summary.countsNote
-            size: 11
+            role: Theme.caption
             color: Theme.textSecondary
             wrapMode: Text.WordWrap
         }
@@ -114,7 +113,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 text: summary.percent + "% active"
                 color: Theme.activityGreen
-                font.weight: Font.Bold
+                role: Theme.bodyStrong
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter

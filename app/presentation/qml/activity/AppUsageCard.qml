@@ -27,7 +27,7 @@ Rectangle {
         height: width
         radius: ScreenScale.px(7)
         color: card.accent
-        AppText { anchors.centerIn: parent; text: card.initial; color: Theme.textOnBrand; font.weight: Font.Bold }
+        AppText { anchors.centerIn: parent; text: card.initial; color: Theme.textOnBrand; role: Theme.bodyStrong }
     }
     Column {
         anchors.left: tile.right
@@ -40,7 +40,7 @@ Rectangle {
             objectName: "appName"
             width: parent.width
             text: card.name
-            font.weight: Font.DemiBold
+            role: Theme.bodyStrong
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -67,12 +67,12 @@ Rectangle {
             objectName: "appDuration"
             anchors.right: parent.right
             text: card.duration
-            font.weight: Font.DemiBold
+            role: Theme.bodyStrong
         }
         Row {
             anchors.right: parent.right
             spacing: ScreenScale.px(5)
-            AppText { objectName: "appPercent"; text: card.percent + "% of day"; size: 11; color: Theme.textSecondary }
+            AppText { objectName: "appPercent"; text: card.percent + "% of day"; role: Theme.caption; color: Theme.textSecondary }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: ScreenScale.px(4)
@@ -83,7 +83,7 @@ Rectangle {
             AppText {
                 objectName: "appProductivity"
                 text: card.productivityText
-                size: 11
+                role: Theme.caption
                 color: Theme.productivityColor(card.productivityKey)
             }
         }

@@ -34,7 +34,7 @@ Item {
             objectName: "appsEmptyTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             text: view.body === "error" ? "Could not load apps" : "No apps yet"
-            font.weight: Font.DemiBold
+            role: Theme.bodyStrong
         }
         AppText {
             objectName: "appsEmptyText"

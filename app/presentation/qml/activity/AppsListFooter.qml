@@ -23,7 +23,7 @@ Item {
         visible: footer.mode === "more"
         anchors.centerIn: parent
         text: "Scroll for more"
-        size: 11
+        role: Theme.caption
         color: Theme.textSecondary
     }
     Column {

@@ -15,7 +15,7 @@ Item {
         width: parent.width
         topPadding: ScreenScale.px(16)
         spacing: ScreenScale.px(4)
-        AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "No session events yet"; font.weight: Font.DemiBold }
+        AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "No session events yet"; role: Theme.bodyStrong }
         AppText {
             width: parent.width
             text: "Starts, idle pauses and resumes show up here once the timer has run."
@@ -72,7 +72,7 @@ Item {
                         anchors.rightMargin: ScreenScale.px(8)
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.label
-                        font.weight: Font.DemiBold
+                        role: Theme.bodyStrong
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }

@@ -27,7 +27,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         spacing: ScreenScale.px(4)
-        AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "No timeline yet"; font.weight: Font.DemiBold }
+        AppText { anchors.horizontalCenter: parent.horizontalCenter; text: "No timeline yet"; role: Theme.bodyStrong }
         AppText {
             width: parent.width
             text: "Your day is split into 15-minute blocks once the timer has run."
@@ -58,7 +58,7 @@ Item {
                 Row {
                     spacing: ScreenScale.px(6)
                     Icon { name: "timeline"; size: ScreenScale.px(18); color: Theme.brand }
-                    AppText { text: "15-minute activity"; font.weight: Font.DemiBold }
+                    AppText { text: "15-minute activity"; role: Theme.bodyStrong }
                 }
 
                 // The plot: a 0–100 axis, five grid lines and the bars.
@@ -97,7 +97,7 @@ Item {
                                 width: plot.axisWidth - ScreenScale.px(4)
                                 y: -height / 2
                                 text: modelData
-                                size: 9
+                                role: Theme.tiny
                                 color: Theme.textHint
                                 horizontalAlignment: Text.AlignRight
                             }
@@ -140,7 +140,7 @@ Item {
                                     visible: plot.activeFocus && plot.current === bar.index
                                     anchors.fill: parent
                                     anchors.margins: -1
-                                    color: "transparent"
+                                    color: Theme.none
                                     border.width: Theme.focusRingWidth
                                     border.color: Theme.focusRing
                                     radius: ScreenScale.px(3)
@@ -157,8 +157,8 @@ Item {
                 Item {
                     width: parent.width
                     height: startText.implicitHeight
-                    AppText { id: startText; x: plot.axisWidth; text: view.startLabel; size: 10; color: Theme.textSecondary }
-                    AppText { anchors.right: parent.right; text: view.endLabel; size: 10; color: Theme.textSecondary }
+                    AppText { id: startText; x: plot.axisWidth; text: view.startLabel; role: Theme.small; color: Theme.textSecondary }
+                    AppText { anchors.right: parent.right; text: view.endLabel; role: Theme.small; color: Theme.textSecondary }
                 }
                 Flow {
                     width: parent.width
@@ -176,7 +176,7 @@ Item {
                                 radius: ScreenScale.px(2)
                                 color: Theme.activityColor(modelData.key)
                             }
-                            AppText { text: modelData.label; size: 11; color: Theme.textSecondary }
+                            AppText { text: modelData.label; role: Theme.caption; color: Theme.textSecondary }
                         }
                     }
                 }
@@ -206,7 +206,7 @@ Item {
                     x: ScreenScale.px(12)
                     y: ScreenScale.px(12)
                     text: slotCard.modelData.label
-                    font.weight: Font.Bold
+                    role: Theme.bodyStrong
                 }
                 Rectangle {
                     anchors.right: parent.right
@@ -216,7 +216,7 @@ Item {
                     height: badgeText.implicitHeight + ScreenScale.px(6)
                     radius: height / 2
                     color: Theme.tinted(slotCard.tone, 0.1)
-                    AppText { id: badgeText; anchors.centerIn: parent; text: slotCard.modelData.badge; size: 11; color: slotCard.tone }
+                    AppText { id: badgeText; anchors.centerIn: parent; text: slotCard.modelData.badge; role: Theme.caption; color: slotCard.tone }
                 }
                 Row {
                     x: ScreenScale.px(12)
@@ -233,8 +233,8 @@ Item {
                             spacing: ScreenScale.px(6)
                             Icon { anchors.verticalCenter: parent.verticalCenter; name: modelData.icon; size: ScreenScale.px(16) }
                             Column {
-                                AppText { text: modelData.value; font.weight: Font.Bold }
-                                AppText { text: modelData.label; size: 10; color: Theme.textSecondary }
+                                AppText { text: modelData.value; role: Theme.bodyStrong }
+                                AppText { text: modelData.label; role: Theme.small; color: Theme.textSecondary }
                             }
                         }
                     }

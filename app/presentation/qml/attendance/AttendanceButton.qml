@@ -11,7 +11,7 @@ ActionButton {
     property color fill: Theme.brand
     property color content: Theme.textOnBrand
     property color borderColor: fill
-    property real fontSize: 13
+    property real fontSize: ScreenScale.px(Theme.body.size)
     // Emitted for a click, Space, Enter or the accessible Press, never while
     // the action runs.
     signal activated()

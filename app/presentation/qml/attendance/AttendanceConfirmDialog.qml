@@ -22,8 +22,7 @@ AppDialog {
         objectName: "confirmTitle"
         width: parent.width
         text: dialog.job ? "Clock in" : "Clock out"
-        font.pixelSize: ScreenScale.px(17)
-        font.weight: Font.Bold
+        role: Theme.heading
         horizontalAlignment: Text.AlignHCenter
     }
     AppText {
@@ -31,7 +30,7 @@ AppDialog {
         width: parent.width
         text: dialog.job ? "You may not be qualified for this job. Do you want to proceed?"
                          : "Are you sure you want to clock out?"
-        font.pixelSize: ScreenScale.px(14)
+        role: Theme.body
         color: Theme.textSecondary
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

@@ -30,8 +30,7 @@ AppDialog {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - badge.width - close.width - parent.spacing * 2
             text: dialog.kind === "site" ? "Select site" : "Select profession"
-            font.pixelSize: ScreenScale.px(16)
-            font.weight: Font.Bold
+            role: Theme.heading
             elide: Text.ElideRight
         }
         RoundIconButton {
@@ -68,7 +67,7 @@ AppDialog {
                 anchors.right: chevron.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.label
-                font.pixelSize: ScreenScale.px(13)
+                role: Theme.body
                 elide: Text.ElideRight
             }
             Icon {

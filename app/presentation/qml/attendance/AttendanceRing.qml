@@ -8,8 +8,8 @@ Column {
     id: ring
     property var figures
     property real diameter: 100
-    property real timeFontSize: 16
-    property real labelFontSize: 10
+    property real timeFontSize: ScreenScale.px(Theme.heading.size)
+    property real labelFontSize: ScreenScale.px(Theme.small.size)
     property color activeColor: Theme.work
     property bool colored: true
     property bool active: false
@@ -27,7 +27,7 @@ Column {
         property real size: 0
         property real from: 0
         property real sweep: 0
-        fillColor: "transparent"
+        fillColor: Theme.none
         capStyle: sweep < 1 ? ShapePath.RoundCap : ShapePath.FlatCap
         PathAngleArc {
             centerX: arc.size / 2; centerY: arc.size / 2
@@ -53,7 +53,7 @@ Column {
             }
             Arc {
                 size: ring.diameter; strokeWidth: ring.stroke
-                strokeColor: ring.overtime > 0 ? Theme.destructive : "transparent"
+                strokeColor: ring.overtime > 0 ? Theme.destructive : Theme.none
                 from: ring.fill
                 sweep: ring.overtime
             }
@@ -77,7 +77,7 @@ Column {
                 visible: text !== ""
                 width: parent.width
                 text: ring.figures ? ring.figures.targetText : ""
-                font.pixelSize: Math.min(13, Math.max(10, ring.diameter * 0.085))
+                font.pixelSize: Math.min(ScreenScale.px(Theme.body.size), Math.max(ScreenScale.px(Theme.small.size), ring.diameter * 0.085))
                 color: Theme.neutral
                 horizontalAlignment: Text.AlignHCenter
                 fontSizeMode: Text.HorizontalFit

@@ -6,7 +6,7 @@ Rectangle {
     id: chip
     objectName: "attendanceStatusChip"
     property string status: "idle"
-    property real fontSize: 12
+    property real fontSize: ScreenScale.px(Theme.label.size)
     readonly property var look: ({
         "idle": { text: "Not started", pill: Theme.statusIdlePill, dot: Theme.neutral },
         "working": { text: "Clocked in", pill: Theme.statusWorkingPill, dot: Theme.brand },

@@ -30,8 +30,7 @@ AppDialog {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - tile.width - closeCross.width - parent.spacing * 2
             text: "Reason"
-            font.pixelSize: ScreenScale.px(16)
-            font.weight: Font.Bold
+            role: Theme.heading
         }
         RoundIconButton {
             id: closeCross
@@ -141,7 +140,7 @@ AppDialog {
                                 width: parent.width - iconTile.width - radio.width - parent.spacing * 2
                                 text: card.modelData
                                 Accessible.ignored: true
-                                font.pixelSize: ScreenScale.px(13)
+                                role: Theme.body
                                 font.weight: card.chosen ? Font.DemiBold : Font.Normal
                                 color: card.chosen ? Theme.brand : Theme.textPrimary
                                 elide: Text.ElideRight
@@ -150,7 +149,7 @@ AppDialog {
                                 id: radio
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: ScreenScale.px(20); height: width; radius: width / 2
-                                color: "transparent"
+                                color: Theme.none
                                 border.width: 1.5
                                 border.color: card.chosen ? Theme.brand : Theme.border
                                 Rectangle {
@@ -181,7 +180,7 @@ AppDialog {
                                     objectName: card.index === 0 ? "reasonTimeText" : ""
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: form.hasTime ? form.timeText : "Select time"
-                                    font.pixelSize: ScreenScale.px(13)
+                                    role: Theme.body
                                     font.weight: form.hasTime ? Font.DemiBold : Font.Normal
                                     color: form.hasTime ? Theme.textPrimary : Theme.textHint
                                 }
@@ -220,7 +219,7 @@ AppDialog {
                             onTextChanged: form.otherText = text
                             wrapMode: TextEdit.Wrap
                             font.family: Theme.fontFamily
-                            font.pixelSize: ScreenScale.px(13)
+                            font.pixelSize: ScreenScale.px(Theme.body.size)
                             color: Theme.textPrimary
                             background: Rectangle {
                                 radius: ScreenScale.px(8)

@@ -33,7 +33,7 @@ Column {
                 required property var modelData
                 required property int index
                 text: modelData
-                font.pixelSize: ScreenScale.px(18)
+                role: Theme.heading
                 font.weight: Tumbler.tumbler.currentIndex === index ? Font.Bold : Font.Normal
                 color: Tumbler.tumbler.currentIndex === index ? Theme.brand : Theme.textSecondary
                 horizontalAlignment: Text.AlignHCenter
@@ -45,12 +45,12 @@ Column {
     Column {
         width: parent.width
         spacing: ScreenScale.px(12)
-        AppText { text: "Select time"; font.pixelSize: ScreenScale.px(15); font.weight: Font.Bold }
+        AppText { text: "Select time"; role: Theme.heading }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: ScreenScale.px(4)
             Wheel { id: hours; objectName: "pickerHours"; model: Array.from({ length: 12 }, (_, i) => String(i + 1)) }
-            AppText { anchors.verticalCenter: parent.verticalCenter; text: ":"; font.pixelSize: ScreenScale.px(18) }
+            AppText { anchors.verticalCenter: parent.verticalCenter; text: ":"; role: Theme.heading}
             Wheel {
                 id: minutes
                 objectName: "pickerMinutes"

@@ -47,14 +47,13 @@ BrandGradient {
         AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Corvantix Tracker"
-            size: 20
-            font.weight: Font.Bold
+            role: Theme.title
             color: Theme.textOnBrand
         }
         AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Track your time, boost productivity."
-            size: 12
+            role: Theme.label
             color: Theme.textOnBrandMuted
         }
     }

@@ -73,7 +73,7 @@ Rectangle {
             onClicked: screen.back()
             background: Rectangle {
                 radius: width / 2
-                color: backButton.hovered || backButton.visualFocus ? Theme.decoration : "transparent"
+                color: backButton.hovered || backButton.visualFocus ? Theme.decoration : Theme.none
             }
             contentItem: Item {
                 Icon {
@@ -95,8 +95,7 @@ Rectangle {
                 objectName: "recoveryTitle"
                 width: parent.width
                 text: screen.st.title
-                size: 17
-                font.weight: Font.Bold
+                role: Theme.heading
                 color: Theme.textOnBrand
                 elide: Text.ElideRight
             }
@@ -105,7 +104,7 @@ Rectangle {
                 visible: text !== ""
                 width: parent.width
                 text: screen.st.subtitle
-                size: 12
+                role: Theme.label
                 color: Theme.textOnBrand
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -208,7 +207,7 @@ Rectangle {
                     spacing: ScreenScale.px(4)
                     AppText {
                         text: "Didn't you get the code?"
-                        size: 12
+                        role: Theme.label
                         color: Theme.textSecondary
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -222,8 +221,7 @@ Rectangle {
                         background: null
                         contentItem: AppText {
                             text: resend.text
-                            size: 12
-                            font.weight: Font.DemiBold
+                            role: Theme.labelStrong
                             font.underline: resend.visualFocus
                             color: resend.enabled ? Theme.brand : Theme.textHint
                         }
@@ -306,15 +304,14 @@ Rectangle {
                 AppText {
                     width: parent.width
                     text: "Password changed successfully"
-                    size: 16
-                    font.weight: Font.Bold
+                    role: Theme.heading
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                 }
                 AppText {
                     width: parent.width
                     text: "Your password has been updated successfully. You can now sign in with your new password."
-                    size: 12
+                    role: Theme.label
                     color: Theme.textSecondary
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

@@ -131,8 +131,7 @@ Rectangle {
                     Accessible.role: Accessible.Link
                     contentItem: AppText {
                         text: forgot.text
-                        size: 12
-                        font.weight: Font.Medium
+                        role: Theme.labelStrong
                         font.underline: forgot.hovered || forgot.visualFocus
                         color: Theme.brand
                         topPadding: ScreenScale.px(2)

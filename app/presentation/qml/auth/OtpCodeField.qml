@@ -31,8 +31,7 @@ Item {
                 AppText {
                     anchors.centerIn: parent
                     text: input.text.length > index ? input.text.charAt(index) : ""
-                    size: 22
-                    font.weight: Font.Bold
+                    role: Theme.display
                     color: Theme.brand
                 }
             }

@@ -22,8 +22,7 @@ Rectangle {
         AppText {
             width: parent.width
             text: "Your password is not strong enough. New password must:"
-            size: 11
-            font.weight: Font.DemiBold
+            role: Theme.captionStrong
             wrapMode: Text.Wrap
         }
         Repeater {
@@ -40,7 +39,7 @@ Rectangle {
                 AppText {
                     width: column.width - ScreenScale.px(20)
                     text: modelData.text
-                    size: 11
+                    role: Theme.caption
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap
                 }

@@ -43,13 +43,13 @@ Menu {
             Accessible.onPressAction: triggered()
             contentItem: AppText {
                 text: entry.text
-                size: 13
+                role: Theme.body
                 leftPadding: ScreenScale.px(6)
                 verticalAlignment: Text.AlignVCenter
             }
             background: Rectangle {
                 radius: ScreenScale.px(6)
-                color: entry.highlighted ? Theme.brandTint : "transparent"
+                color: entry.highlighted ? Theme.brandTint : Theme.none
             }
         }
     }

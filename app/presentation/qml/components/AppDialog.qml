@@ -45,8 +45,7 @@ Popup {
             visible: dialog.title !== ""
             width: parent.width
             text: dialog.title
-            size: 16
-            font.weight: Font.Bold
+            role: Theme.heading
             wrapMode: Text.Wrap
             Accessible.role: Accessible.Heading
             Accessible.name: text

@@ -1,11 +1,12 @@
 import QtQuick
 import Corvantix.App
 
-// Text in the application's font, sized in design units.
+// Text in the application's font, in one role of the theme's type scale.
 Text {
-    property real size: 13
+    property QtObject role: Theme.body
     font.family: Theme.fontFamily
-    font.pixelSize: ScreenScale.px(size)
+    font.pixelSize: ScreenScale.px(role.size)
+    font.weight: role.weight
     color: Theme.textPrimary
     renderType: Text.QtRendering
     // What a sighted user reads, a screen reader reads; a label inside a

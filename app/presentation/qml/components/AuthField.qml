@@ -26,7 +26,7 @@ Column {
         width: parent.width
         height: ScreenScale.px(34)
         font.family: Theme.fontFamily
-        font.pixelSize: ScreenScale.px(AuthFormStyles.hintSize)
+        font.pixelSize: ScreenScale.px(Theme.body.size)
         color: Theme.textPrimary
         placeholderText: field.hint
         placeholderTextColor: Theme.textHint
@@ -76,7 +76,7 @@ Column {
         text: field.errorText
         Accessible.role: Accessible.AlertMessage
         Accessible.name: field.accessibleName + ": " + field.errorText
-        size: AuthFormStyles.errorSize
+        role: Theme.caption
         color: Theme.error
         leftPadding: ScreenScale.px(4)
     }

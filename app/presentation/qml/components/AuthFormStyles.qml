@@ -6,12 +6,8 @@ import QtQuick
 // Theme's: textCaption, fieldFill, textHint, border at rest, brand focused,
 // error in error).
 QtObject {
-    readonly property real labelSize: 13
-    readonly property real hintSize: 13
     readonly property real iconSize: 18
-    readonly property real errorSize: 11
     readonly property real restBorderWidth: 1
     readonly property real focusBorderWidth: 1.5
     readonly property real submitHeight: 40
-    readonly property real submitTextSize: 15
 }

@@ -3,7 +3,6 @@ import Corvantix.App
 
 // A field caption.
 AppText {
-    size: AuthFormStyles.labelSize
-    font.weight: Font.Medium
+    role: Theme.bodyStrong
     color: Theme.textCaption
 }

@@ -16,8 +16,7 @@ ActionButton {
             anchors.centerIn: parent
             visible: !button.loading
             text: button.text
-            size: AuthFormStyles.submitTextSize
-            font.weight: Font.DemiBold
+            role: Theme.subheading
             color: Theme.textOnBrand
         }
         Spinner {

@@ -38,8 +38,7 @@ Rectangle {
             }
             AppText {
                 text: "Corvantix Tracker"
-                size: 12
-                font.weight: Font.DemiBold
+                role: Theme.labelStrong
                 color: Theme.textPrimary
                 anchors.verticalCenter: parent.verticalCenter
             }

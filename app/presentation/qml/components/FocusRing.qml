@@ -12,7 +12,7 @@ Rectangle {
     anchors.fill: parent
     anchors.margins: -gap
     radius: cornerRadius + gap
-    color: "transparent"
+    color: Theme.none
     border.width: Theme.focusRingWidth
     border.color: onDark ? Theme.focusRingOnDark : Theme.focusRing
     // A control's focus from the keyboard; an item that is not a control

@@ -58,7 +58,7 @@ Item {
             anchors.leftMargin: ScreenScale.px(14)
             anchors.rightMargin: ScreenScale.px(14)
             text: holder.text
-            size: 12
+            role: Theme.label
             color: Theme.textOnBrand
             wrapMode: Text.Wrap
             maximumLineCount: 4

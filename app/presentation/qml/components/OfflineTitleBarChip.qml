@@ -26,8 +26,7 @@ Rectangle {
         }
         AppText {
             text: "Offline"
-            size: 11
-            font.weight: Font.DemiBold
+            role: Theme.captionStrong
             color: Theme.offlineText
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -46,15 +46,14 @@ Item {
                 AppText {
                     width: parent.width
                     text: "You're offline"
-                    size: 16
-                    font.weight: Font.Bold
+                    role: Theme.heading
                     horizontalAlignment: Text.AlignHCenter
                 }
                 AppText {
                     objectName: "offlineMessage"
                     width: parent.width
                     text: view.message
-                    size: 12
+                    role: Theme.label
                     color: Theme.textSecondary
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

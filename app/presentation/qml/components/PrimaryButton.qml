@@ -30,8 +30,7 @@ ActionButton {
                 id: label
                 width: Math.min(implicitWidth, button.availableWidth - (icon.visible ? icon.width + content.spacing : 0))
                 text: button.text
-                size: 13
-                font.weight: Font.DemiBold
+                role: Theme.bodyStrong
                 color: button.outlined ? Theme.textPrimary : Theme.textOnBrand
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

@@ -7,7 +7,7 @@ ActionButton {
     id: button
     property string iconName: ""
     property color iconColor: Theme.textSecondary
-    property color fill: "transparent"
+    property color fill: Theme.none
     property real diameter: ScreenScale.px(30)
     implicitWidth: diameter
     implicitHeight: diameter

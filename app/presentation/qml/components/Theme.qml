@@ -103,6 +103,60 @@ QtObject {
 
     // Type
     readonly property string fontFamily: Qt.fontFamilies().indexOf("Inter") >= 0 ? "Inter" : "DejaVu Sans"
+    // The type scale: every text takes its size and weight from one role.
+    // Sizes are design units, turned into pixels by ScreenScale.
+    readonly property QtObject title: QtObject {       // a screen's title
+        readonly property real size: 20
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject display: QtObject {     // a code typed digit by digit
+        readonly property real size: 22
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject figure: QtObject {      // a summary's figure
+        readonly property real size: 17
+        readonly property int weight: Font.Bold
+    }
+    readonly property QtObject heading: QtObject {     // a dialog's or a panel's title
+        readonly property real size: 16
+        readonly property int weight: Font.Bold
+    }
+    readonly property QtObject subheading: QtObject {  // a row's or a card's title
+        readonly property real size: 14
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject body: QtObject {
+        readonly property real size: 13
+        readonly property int weight: Font.Normal
+    }
+    readonly property QtObject bodyStrong: QtObject {  // a button's label, a chosen entry
+        readonly property real size: 13
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject label: QtObject {       // explanations and messages beside the body
+        readonly property real size: 12
+        readonly property int weight: Font.Normal
+    }
+    readonly property QtObject labelStrong: QtObject {
+        readonly property real size: 12
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject caption: QtObject {     // a figure's name, a time under a picture
+        readonly property real size: 11
+        readonly property int weight: Font.Normal
+    }
+    readonly property QtObject captionStrong: QtObject {
+        readonly property real size: 11
+        readonly property int weight: Font.DemiBold
+    }
+    readonly property QtObject small: QtObject {       // a chart's axis
+        readonly property real size: 10
+        readonly property int weight: Font.Normal
+    }
+    readonly property QtObject tiny: QtObject {        // a navigation entry's name under its icon
+        readonly property real size: 9
+        readonly property int weight: Font.Normal
+    }
     // Times in columns: every digit the same width.
     readonly property string monospaceFamily: "DejaVu Sans Mono"
     // The start-up failure screen's type scale, in points: it is drawn when

@@ -142,7 +142,7 @@ Rectangle {
                 ShapePath {
                     strokeColor: Theme.floatingText
                     strokeWidth: Math.max(1, 2.5 * 17 / 24)
-                    fillColor: "transparent"
+                    fillColor: Theme.none
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
                     scale: Qt.size(17 / 24, 17 / 24)

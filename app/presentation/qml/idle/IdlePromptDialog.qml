@@ -14,8 +14,9 @@ AppDialog {
     property real systemIdleSeconds: 0
     readonly property Item host: parent
     readonly property bool compact: host && (host.height < 400 || host.width < 420)
-    readonly property real titleSize: compact ? 15 : 17
-    readonly property real bodySize: compact ? 11.5 : 13
+    // The theme's type on the screen's scale, a step smaller in a small window.
+    readonly property real titleSize: ScreenScale.px(compact ? Theme.subheading.size : Theme.heading.size)
+    readonly property real bodySize: ScreenScale.px(compact ? Theme.label.size : Theme.body.size)
     dismissible: false
     accessibleName: prompt.away ? "Idle mode" : "Are you still working?"
     description: prompt.away ? "" : prompt.explanation
@@ -62,7 +63,7 @@ AppDialog {
                 layer.enabled: true
                 layer.samples: 4
                 ShapePath {
-                    fillColor: "transparent"; strokeColor: Theme.ringTrack; strokeWidth: 5
+                    fillColor: Theme.none; strokeColor: Theme.ringTrack; strokeWidth: 5
                     PathAngleArc {
                         centerX: ringBox.diameter / 2; centerY: ringBox.diameter / 2
                         radiusX: ringBox.diameter / 2 - 3; radiusY: radiusX
@@ -70,7 +71,7 @@ AppDialog {
                     }
                 }
                 ShapePath {
-                    fillColor: "transparent"; strokeColor: Theme.brand; strokeWidth: 5
+                    fillColor: Theme.none; strokeColor: Theme.brand; strokeWidth: 5
                     capStyle: ShapePath.RoundCap
                     PathAngleArc {
                         centerX: ringBox.diameter / 2; centerY: ringBox.diameter / 2

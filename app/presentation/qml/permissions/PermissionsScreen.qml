@@ -35,8 +35,7 @@ Rectangle {
             AppText {
                 objectName: "permissionsTitle"
                 text: "Permissions"
-                size: 20
-                font.weight: Font.Bold
+                role: Theme.title
             }
 
             Repeater {
@@ -70,15 +69,14 @@ Rectangle {
                                 objectName: "permissionTitle"
                                 width: parent.width
                                 text: modelData.title
-                                size: 14
-                                font.weight: Font.DemiBold
+                                role: Theme.subheading
                                 elide: Text.ElideRight
                             }
                             AppText {
                                 objectName: "permissionSubtitle"
                                 width: parent.width
                                 text: modelData.subtitle
-                                size: 12
+                                role: Theme.label
                                 color: Theme.textSecondary
                                 wrapMode: Text.Wrap
                             }
@@ -156,7 +154,7 @@ Rectangle {
                 objectName: "permissionSteps"
                 width: column.width
                 text: permissions.stepsText
-                size: 12
+                role: Theme.label
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
                 lineHeight: 1.2

@@ -10,7 +10,7 @@ AppDialog {
     AppText {
         width: parent.width
         text: "Are you sure you want to log out?"
-        size: 13
+        role: Theme.body
         color: Theme.textSecondary
         wrapMode: Text.Wrap
     }

@@ -13,7 +13,7 @@ AppDialog {
         Spinner { width: ScreenScale.px(20); height: ScreenScale.px(20); color: Theme.brand }
         AppText {
             text: "Logging out…"
-            size: 13
+            role: Theme.body
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -89,7 +89,7 @@ Rectangle {
             objectName: "sideNavVersion"
             anchors.horizontalCenter: parent.horizontalCenter
             text: nav.versionText
-            size: 9
+            role: Theme.tiny
             color: Theme.textHint
             HoverHandler { id: versionHover }
             ToolTip.visible: versionHover.hovered && nav.versionTooltip !== ""

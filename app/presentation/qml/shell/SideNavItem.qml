@@ -18,7 +18,7 @@ ActionTab {
     ToolTip.text: text
     background: Rectangle {
         radius: ScreenScale.px(10)
-        color: item.selected ? Theme.brandTint : (item.hovered ? Theme.background : "transparent")
+        color: item.selected ? Theme.brandTint : (item.hovered ? Theme.background : Theme.none)
         FocusRing { control: item; cornerRadius: ScreenScale.px(10) }
     }
     contentItem: Item {

@@ -70,14 +70,13 @@ Popup {
                     objectName: "previewTime"
                     width: parent.width
                     text: preview.timeText
-                    size: 14
-                    font.weight: Font.DemiBold
+                    role: Theme.subheading
                     elide: Text.ElideRight
                 }
                 AppText {
                     objectName: "previewPosition"
                     text: preview.positionText
-                    size: 12
+                    role: Theme.label
                     color: Theme.textSecondary
                 }
             }
@@ -215,8 +214,7 @@ Popup {
                 anchors.verticalCenter: parent.verticalCenter
                 text: preview.caption
                 color: Theme.textSecondary
-                size: 12
-            }
+                role: Theme.label}
             Repeater {
                 model: [{ name: "previewKeyboard", icon: "keyboard", label: "Keyboard", value: preview.keyboard },
                         { name: "previewMouse", icon: "mouse", label: "Mouse", value: preview.mouse }]
@@ -233,8 +231,8 @@ Popup {
                         anchors.centerIn: parent
                         spacing: ScreenScale.px(6)
                         Icon { name: modelData.icon; size: ScreenScale.px(14); color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
-                        AppText { text: modelData.label; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-                        AppText { text: modelData.value; size: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                        AppText { text: modelData.label; role: Theme.label; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        AppText { text: modelData.value; role: Theme.labelStrong;  anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
             }

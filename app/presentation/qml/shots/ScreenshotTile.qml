@@ -81,7 +81,7 @@ ActionButton {
                 AppText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: tile.sizeText
-                    size: 11
+                    role: Theme.caption
                     color: Theme.textSecondary
                 }
             }
@@ -99,7 +99,7 @@ ActionButton {
             objectName: "screenshotTime"
             width: parent.width
             text: tile.timeText
-            size: 11
+            role: Theme.caption
             maximumLineCount: 2
             wrapMode: Text.Wrap
             elide: Text.ElideRight

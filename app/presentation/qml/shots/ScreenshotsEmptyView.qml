@@ -35,8 +35,7 @@ Flickable {
         AppText {
             width: parent.width
             text: "No screenshots for this date"
-            size: 16
-            font.weight: Font.DemiBold
+            role: Theme.heading
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

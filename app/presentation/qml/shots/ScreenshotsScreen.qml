@@ -28,8 +28,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Screenshots"
-                size: 20
-                font.weight: Font.DemiBold
+                role: Theme.title
             }
             AppText {
                 objectName: "screenshotsCount"
@@ -62,7 +61,7 @@ Rectangle {
             width: parent.width
             text: "Each shot stores exact keyboard and mouse counts for its interval."
             color: Theme.textSecondary
-            size: 12
+            role: Theme.label
             wrapMode: Text.Wrap
         }
     }
@@ -146,7 +145,7 @@ Rectangle {
                     visible: shots.footer === "more"
                     anchors.centerIn: parent
                     text: "Scroll for more"
-                    size: 11
+                    role: Theme.caption
                     color: Theme.textSecondary
                 }
             }
