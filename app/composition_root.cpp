@@ -75,8 +75,6 @@
 namespace corvantix {
 namespace {
 
-const QString kUserKey = QStringLiteral("attendance_user_obj");
-
 // The leaving user's last batches are made and handed over under their own
 // sign-in, and what the engine kept in memory goes to their own database.
 QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
@@ -88,7 +86,7 @@ QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
 }  // namespace
 
 std::optional<QString> storedUserId(const PreferencesStore& preferences) {
-  const auto text = preferences.getString(kUserKey);
+  const auto text = preferences.getString(QString::fromLatin1(AttendanceAuthStorage::kUserKey));
   if (!text) return std::nullopt;
   const auto user = LoggedInUser::fromJsonText(*text);
   if (!user || !user->id) return std::nullopt;

@@ -64,9 +64,9 @@ QVariantList waylandRows(const DesktopCapabilities& desktop) {
           desktop.inputHelper
               ? row(QStringLiteral("Keys and clicks"), desktop.inputCounting == Coverage::Whole,
                     QStringLiteral("Counted by the input helper"),
-                    QStringLiteral("The input helper counts nothing for you now: it finds no keyboard or mouse, or "
-                                   "another user's session has the seat. Keys and clicks are not counted until it "
-                                   "does."))
+                    QStringLiteral("The input helper counts nothing for you now: it cannot be reached, finds no "
+                                   "keyboard or mouse, or another user's session has the seat. Keys and clicks are "
+                                   "not counted until it does."))
               : sensorRow(QStringLiteral("Keys and clicks"), desktop.inputCounting,
                           QStringLiteral("Key and button presses can be counted"),
                           QStringLiteral("Counted only in X11 applications on this desktop \u2014 ask your "

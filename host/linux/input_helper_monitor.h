@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ namespace corvantix::host::linux_x11 {
 // ask, over a connection kept open. The service answers at once (it keeps the
 // counts in memory), so the ask waits for its answer, but never longer than
 // kPatience: a service that stops answering is dropped and asked again only
-// after kRetryAfter, so it cannot hold up the program's reads.
+// after kRetryAfter, so it cannot hold up the program's reads. Safe to use
+// from any thread: one request and its reply at a time.
 class InputHelperMonitor final : public InputMonitor {
  public:
   using OnCounts = std::function<void(std::uint64_t keys, std::uint64_t buttons)>;
@@ -48,9 +50,9 @@ class InputHelperMonitor final : public InputMonitor {
   // be reached: then the presses are unknown, not none.
   [[nodiscard]] bool countsNow();
 
-  // Whether the service at `socketPath` serves this user: a connection whose
-  // reset is answered with counts (maybe with no device to count).
-  [[nodiscard]] static bool answers(const std::string& socketPath);
+  // Whether the service at `socketPath` takes connections (it is installed
+  // and its socket listens).
+  [[nodiscard]] static bool reachable(const std::string& socketPath);
   // The service's socket; CORVANTIX_INPUT_COUNTER_SOCKET in the environment
   // names another (for tests).
   [[nodiscard]] static std::string socketPath();
@@ -65,6 +67,7 @@ class InputHelperMonitor final : public InputMonitor {
   std::optional<corvantix_input_counter_reply> request(std::uint16_t type);
   void take(const corvantix_input_counter_reply& reply);
 
+  std::mutex lock_;  // one request and its reply at a time; the state below
   std::string socketPath_;
   OnCounts onCounts_;
   std::chrono::milliseconds retryAfter_;

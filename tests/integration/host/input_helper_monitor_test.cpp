@@ -254,22 +254,24 @@ TEST_F(InputHelperMonitorTest, AnAnswerWithoutCountsMakesThePressesUnknownUntilC
   }
 }
 
-TEST_F(InputHelperMonitorTest, TheHelperServesThisUserOnlyWhenItAnswersWithCounts) {
-  EXPECT_FALSE(InputHelperMonitor::answers(socket())) << "not installed";
+// Asked before tracking starts (the Permissions tab, at start): installed is
+// a socket that listens; counting for this user is what the service answers
+// then, and asking takes nobody's presses.
+TEST_F(InputHelperMonitorTest, BeforeTrackingTheHelperIsAskedWhetherItCountsForThisUser) {
+  EXPECT_FALSE(InputHelperMonitor::reachable(socket())) << "not installed";
+  InputHelperMonitor* helper = install();
+  EXPECT_FALSE(helper->countsNow());
   {
     FakeCounterService service(socket());
+    EXPECT_TRUE(InputHelperMonitor::reachable(socket())) << "its socket listens";
     service.then({refused(CORVANTIX_INPUT_COUNTER_REFUSED_NOT_ACTIVE_USER)});
-    EXPECT_FALSE(InputHelperMonitor::answers(socket()));
+    EXPECT_FALSE(helper->countsNow()) << "another user's session has the seat";
   }
   FakeCounterService service(socket());
-  service.then({counts(0, 0, CORVANTIX_INPUT_COUNTER_STATUS_NO_DEVICES),
-                counts(0, 0, CORVANTIX_INPUT_COUNTER_STATUS_NO_DEVICES), counts(0, 0)});
-  EXPECT_TRUE(InputHelperMonitor::answers(socket())) << "installed and serving this user, with no device yet";
-  InputHelperMonitor* helper = install();
-  EXPECT_FALSE(helper->countsNow()) << "asked before tracking starts: no device";
+  service.then({counts(0, 0, CORVANTIX_INPUT_COUNTER_STATUS_NO_DEVICES), counts(0, 0)});
+  EXPECT_FALSE(helper->countsNow()) << "no device yet";
   EXPECT_TRUE(helper->countsNow()) << "a keyboard came";
-  EXPECT_EQ(service.requests(), (std::vector<std::uint16_t>(3, CORVANTIX_INPUT_COUNTER_RESET)))
-      << "a question before tracking starts takes nobody's presses";
+  EXPECT_EQ(service.requests(), (std::vector<std::uint16_t>(2, CORVANTIX_INPUT_COUNTER_RESET)));
 }
 
 }  // namespace

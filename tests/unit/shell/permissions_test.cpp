@@ -186,8 +186,8 @@ TEST_F(PermissionsScreenTest, OnWaylandEachRowTellsHowMuchItsSourceSees) {
       {Coverage::Missing, 1, false, "Not counted on this desktop"},
       {Coverage::Whole, 1, true, "Counted by the input helper", true},
       {Coverage::Missing, 1, false,
-       "The input helper counts nothing for you now: it finds no keyboard or mouse, or another user's session has "
-       "the seat.",
+       "The input helper counts nothing for you now: it cannot be reached, finds no keyboard or mouse, or another "
+       "user's session has the seat.",
        true},
       {Coverage::Whole, 2, true, "The desktop tells the time since your last input"},
       {Coverage::Missing, 2, false, "the idle prompt cannot come"},

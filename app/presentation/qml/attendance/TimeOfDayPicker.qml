@@ -50,7 +50,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: ScreenScale.px(4)
             Wheel { id: hours; objectName: "pickerHours"; model: Array.from({ length: 12 }, (_, i) => String(i + 1)) }
-            AppText { anchors.verticalCenter: parent.verticalCenter; text: ":"; role: Theme.heading}
+            AppText { anchors.verticalCenter: parent.verticalCenter; text: ":"; role: Theme.heading; font.weight: Font.Normal }
             Wheel {
                 id: minutes
                 objectName: "pickerMinutes"

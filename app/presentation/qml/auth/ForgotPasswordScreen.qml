@@ -25,7 +25,7 @@ Rectangle {
             const s = screen.cubit.state
             if (s.hasError && s.error !== screen.lastError) messageBar.show(s.error, true)
             screen.lastError = s.hasError ? s.error : ""
-            if (screen.wasReset && s.isVerify) otp.clear()
+            if (screen.wasReset && s.isVerify) verifyView.clear()
             screen.wasReset = s.isReset
         }
     }
@@ -149,180 +149,33 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             y: Math.max(ScreenScale.px(20), (body.height - height) / 2)
 
-            // Request
-            StepView {
+            RecoveryRequestStep {
                 id: requestView
+                cubit: screen.cubit
+                st: screen.st
                 current: screen.st.isRequest
-                AuthLabel { text: "Email Or Username" }
-                AuthField {
-                    id: recoveryEmail
-                    objectName: "recoveryEmail"
-                    width: parent.width
-                    text: screen.initialEmail
-                    hint: "jane.doe@company.com"
-                    iconName: "person_outline"
-                    accessibleName: "Email Or Username"
-                    onAccepted: recoveryCode.forceFocus()
-                    Component.onCompleted: if (text === "") forceFocus()
-                }
-                AuthLabel { text: "Service Code" }
-                AuthField {
-                    id: recoveryCode
-                    objectName: "recoveryServiceCode"
-                    width: parent.width
-                    text: screen.initialServiceCode
-                    hint: "acme.jane"
-                    iconName: "business"
-                    accessibleName: "Service Code"
-                    onAccepted: requestView.submit()
-                }
-                Item { width: 1; height: ScreenScale.px(4) }
-                AuthSubmitButton {
-                    objectName: "recoveryNext"
-                    width: parent.width
-                    text: "Next"
-                    loading: screen.st.isLoading
-                    onClicked: requestView.submit()
-                }
-                function submit() {
-                    recoveryEmail.errorText = AuthFormRules.requiredTrimmed(recoveryEmail.text)
-                    recoveryCode.errorText = AuthFormRules.requiredTrimmed(recoveryCode.text)
-                    if (recoveryEmail.errorText === "" && recoveryCode.errorText === "")
-                        screen.cubit.submitRequest(recoveryEmail.text, recoveryCode.text)
-                }
+                initialEmail: screen.initialEmail
+                initialServiceCode: screen.initialServiceCode
             }
-
-            // Verify
-            StepView {
+            RecoveryCodeStep {
                 id: verifyView
+                cubit: screen.cubit
+                st: screen.st
                 current: screen.st.isVerify
-                OtpCodeField {
-                    id: otp
-                    width: parent.width
-                    enabled: !screen.st.isLoading
-                    hasError: screen.st.hasError
-                }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: ScreenScale.px(4)
-                    AppText {
-                        text: "Didn't you get the code?"
-                        role: Theme.label
-                        color: Theme.textSecondary
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    ActionButton {
-                        id: resend
-                        objectName: "recoveryResend"
-                        enabled: screen.st.canResend
-                        text: screen.st.resendText
-                        focusPolicy: Qt.TabFocus
-                        onClicked: screen.cubit.submitResend()
-                        background: null
-                        contentItem: AppText {
-                            text: resend.text
-                            role: Theme.labelStrong
-                            font.underline: resend.visualFocus
-                            color: resend.enabled ? Theme.brand : Theme.textHint
-                        }
-                    }
-                }
-                AuthSubmitButton {
-                    objectName: "recoveryVerify"
-                    width: parent.width
-                    text: "Verify"
-                    loading: screen.st.isLoading
-                    enabled: !screen.st.isLoading && AuthFormRules.isValidOtp(otp.text)
-                    onClicked: screen.cubit.submitCode(otp.text)
-                }
             }
-
-            // Reset
-            StepView {
+            RecoveryPasswordStep {
                 id: resetView
+                cubit: screen.cubit
+                st: screen.st
                 current: screen.st.isReset
-                AuthLabel { text: "New Password" }
-                AuthField {
-                    id: newPassword
-                    objectName: "recoveryNewPassword"
-                    width: parent.width
-                    hint: "••••••••"
-                    iconName: "lock_outline"
-                    password: true
-                    accessibleName: "New Password"
-                    onAccepted: confirmation.forceFocus()
-                }
-                PasswordRequirementsBox {
-                    width: parent.width
-                    password: newPassword.text
-                    visible: newPassword.text !== "" && !AuthFormRules.isStrongPassword(newPassword.text)
-                }
-                AuthLabel { text: "Password Confirmation" }
-                AuthField {
-                    id: confirmation
-                    objectName: "recoveryConfirmation"
-                    width: parent.width
-                    hint: "••••••••"
-                    iconName: "lock_outline"
-                    password: true
-                    accessibleName: "Password Confirmation"
-                    onAccepted: resetView.submit()
-                }
-                Item { width: 1; height: ScreenScale.px(4) }
-                AuthSubmitButton {
-                    objectName: "recoverySave"
-                    width: parent.width
-                    text: "Save"
-                    loading: screen.st.isLoading
-                    onClicked: resetView.submit()
-                }
-                function submit() {
-                    newPassword.errorText = AuthFormRules.newPasswordError(newPassword.text)
-                    confirmation.errorText = AuthFormRules.confirmationError(confirmation.text, newPassword.text)
-                    if (newPassword.errorText === "" && confirmation.errorText === "")
-                        screen.cubit.submitNewPassword(confirmation.text, newPassword.text)
-                }
             }
-
-            // Success
-            StepView {
+            RecoverySuccessStep {
                 id: successView
+                cubit: screen.cubit
+                st: screen.st
                 current: screen.st.isSuccess
-                Rectangle {
-                    width: ScreenScale.px(64)
-                    height: width
-                    radius: width / 2
-                    color: Theme.brandTintStrong
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "check"
-                        size: ScreenScale.px(34)
-                        color: Theme.brand
-                    }
-                }
-                AppText {
-                    width: parent.width
-                    text: "Password changed successfully"
-                    role: Theme.heading
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                }
-                AppText {
-                    width: parent.width
-                    text: "Your password has been updated successfully. You can now sign in with your new password."
-                    role: Theme.label
-                    color: Theme.textSecondary
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                }
-                AuthSubmitButton {
-                    objectName: "recoveryReturn"
-                    width: parent.width
-                    text: "Return to Login"
-                    onClicked: AppScope.navigator.finish(screen.routeId,
-                                                         { email: screen.st.email, serviceCode: screen.st.serviceCode })
-                }
+                onReturnRequested: AppScope.navigator.finish(screen.routeId,
+                                                             { email: screen.st.email, serviceCode: screen.st.serviceCode })
             }
         }
     }

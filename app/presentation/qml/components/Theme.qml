@@ -121,7 +121,7 @@ QtObject {
         readonly property real size: 16
         readonly property int weight: Font.Bold
     }
-    readonly property QtObject subheading: QtObject {  // a row's or a card's title
+    readonly property QtObject subheading: QtObject {  // a row's or a card's title, a form's main button
         readonly property real size: 14
         readonly property int weight: Font.DemiBold
     }

@@ -1,191 +1,25 @@
 import QtQuick
-import QtQuick.Shapes
-import QtQuick.Controls.Basic
 import Corvantix.App
 
-// The floating mini tracker: a dark 240 × 48 strip with the running time,
-// one button to pause, resume or clock in, one to open the main window and
-// one to hide to the tray. Dragging the time moves the window; a secondary
-// click opens the same three choices as a menu. Sizes are window units as
-// they stand: the strip has one fixed size, so the window-width scaling of
-// the main window does not apply.
-Rectangle {
+// The floating mini tracker: the tracker's state from its controller, drawn
+// by FloatingMiniTracker, whose requests go back to the controller.
+FloatingMiniTracker {
     id: strip
     objectName: "floatingTrackerShell"
-    color: Theme.floatingBackground
-    radius: 10
+    chronometerText: tracker.chronometerText
+    statusLabel: tracker.statusLabel
+    running: tracker.running
+    paused: tracker.paused
+    canToggle: tracker.canToggle
+    busy: tracker.busy
+    onToggleRequested: tracker.toggle()
+    onDashboardRequested: tracker.openDashboard()
+    onHideRequested: tracker.hide()
+    onMenuRequested: tracker.openMenu()
 
     FloatingTrackerController {
         id: tracker
         objectName: "floatingTracker"
-        onMessageRequested: (text) => { message.text = text; messageTimer.restart() }
-    }
-
-    // The state at a glance: green while working, amber on a break.
-    Rectangle {
-        objectName: "floatingAccent"
-        x: 0
-        width: 4
-        height: parent.height
-        color: tracker.running ? Theme.activityGreen : tracker.paused ? Theme.activityAmber : Theme.neutral
-    }
-    Rectangle {
-        x: strip.radius
-        width: parent.width - 2 * strip.radius
-        height: 1
-        color: Theme.floatingEdge
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: tracker.openMenu()
-    }
-
-    Row {
-        anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 8
-        spacing: 4
-
-        // The time: the seconds dimmed. Dragging it moves the window.
-        Item {
-            id: timeArea
-            width: parent.width - 3 * 30 - 3 * parent.spacing
-            height: parent.height
-            Accessible.role: Accessible.StaticText
-            Accessible.name: tracker.statusLabel
-            Text {
-                objectName: "floatingTime"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                elide: Text.ElideRight
-                textFormat: Text.StyledText
-                font.family: Theme.monospaceFamily
-                font.bold: true
-                font.pixelSize: Theme.stripTimerPx
-                color: Theme.floatingText
-                readonly property int cut: tracker.chronometerText.lastIndexOf(":")
-                text: cut < 0 ? tracker.chronometerText
-                              : tracker.chronometerText.substring(0, cut)
-                                + "<font color=\"" + Theme.floatingTextDim + "\">"
-                                + tracker.chronometerText.substring(cut) + "</font>"
-            }
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.LeftButton
-                cursorShape: Qt.SizeAllCursor
-                onPressed: Window.window.startSystemMove()
-            }
-            // A failed request, for a few seconds, over the time.
-            Rectangle {
-                id: message
-                objectName: "floatingMessage"
-                property string text: ""
-                anchors.fill: parent
-                anchors.topMargin: 5
-                anchors.bottomMargin: 5
-                visible: messageTimer.running
-                radius: 6
-                color: Theme.messageBar
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: message.text
-                Text {
-                    anchors.fill: parent
-                    anchors.leftMargin: 6
-                    anchors.rightMargin: 4
-                    verticalAlignment: Text.AlignVCenter
-                    text: message.text
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font.pixelSize: Theme.stripCaptionPx
-                    lineHeight: 0.95
-                    color: Theme.floatingText
-                }
-                Timer { id: messageTimer; interval: 6000 }
-            }
-        }
-
-        StripButton {
-            objectName: "floatingToggle"
-            anchors.verticalCenter: parent.verticalCenter
-            label: tracker.running ? "Pause tracking" : "Resume tracking"
-            enabled: tracker.canToggle && !tracker.busy
-            strong: tracker.canToggle
-            onActivated: tracker.toggle()
-            Spinner {
-                anchors.centerIn: parent
-                visible: tracker.busy
-                width: 16
-                height: width
-            }
-            Icon {
-                anchors.centerIn: parent
-                visible: !tracker.busy
-                name: tracker.running ? "pause" : "play_arrow"
-                size: 18
-                color: Theme.floatingText
-            }
-        }
-        StripButton {
-            objectName: "floatingExpand"
-            anchors.verticalCenter: parent.verticalCenter
-            label: "Open dashboard"
-            onActivated: tracker.openDashboard()
-            // A rounded square with two arrows pointing out of it, on a
-            // 24-unit grid.
-            Shape {
-                anchors.centerIn: parent
-                width: 17
-                height: width
-                ShapePath {
-                    strokeColor: Theme.floatingText
-                    strokeWidth: Math.max(1, 2.5 * 17 / 24)
-                    fillColor: Theme.none
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    scale: Qt.size(17 / 24, 17 / 24)
-                    PathSvg {
-                        path: "M 8 2 H 16 A 6 6 0 0 1 22 8 V 16 A 6 6 0 0 1 16 22 H 8 A 6 6 0 0 1 2 16 V 8 A 6 6 0 0 1 8 2 Z "
-                              + "M 13 11 L 17.2 6.8 M 13.6 6.8 L 17.2 6.8 L 17.2 10.4 "
-                              + "M 11 13 L 6.8 17.2 M 10.4 17.2 L 6.8 17.2 L 6.8 13.6"
-                    }
-                }
-            }
-        }
-        StripButton {
-            objectName: "floatingHide"
-            anchors.verticalCenter: parent.verticalCenter
-            label: "Hide to tray"
-            onActivated: tracker.hide()
-            Icon {
-                anchors.centerIn: parent
-                name: "close"
-                size: 18
-                color: Theme.floatingText
-            }
-        }
-    }
-
-    // A 30 × 30 button of the strip; its label is its accessible name (no
-    // tooltip: the strip's window has no room for one).
-    component StripButton: ActionButton {
-        id: button
-        property string label: ""
-        property bool strong: false
-        signal activated()
-        width: 30
-        height: width
-        text: label
-        opacity: enabled ? 1 : 0.45
-        Accessible.name: label
-        onClicked: activated()
-        background: Rectangle {
-            radius: 8
-            color: button.hovered && button.enabled ? Theme.floatingButtonHover
-                 : button.strong ? Theme.floatingButtonStrong : Theme.floatingButton
-            FocusRing { control: button; onDark: true; gap: 1; cornerRadius: 8 }
-        }
+        onMessageRequested: (text) => strip.showMessage(text)
     }
 }
