@@ -124,18 +124,19 @@ QString ClockOutReasonForm::format24h(const QTime& time) {
 
 // ---- AttendanceScreenController ----
 
-QString attendanceStatusName(std::optional<AttendanceStatus> status) {
+AttendanceStatusLook attendanceStatusLook(std::optional<AttendanceStatus> status) {
+  using Tone = AttendanceScreenController::StatusTone;
   switch (status.value_or(AttendanceStatus::idle)) {
     case AttendanceStatus::idle:
-      return QStringLiteral("idle");
+      break;
     case AttendanceStatus::working:
-      return QStringLiteral("working");
+      return {QStringLiteral("Clocked in"), Tone::Working, true, false, false};
     case AttendanceStatus::inBreak:
-      return QStringLiteral("inBreak");
+      return {QStringLiteral("On break"), Tone::Break, false, true, false};
     case AttendanceStatus::clockedOut:
-      return QStringLiteral("clockedOut");
+      return {QStringLiteral("Complete"), Tone::Done, false, false, true};
   }
-  return QStringLiteral("idle");
+  return {QStringLiteral("Not started"), Tone::Idle, false, false, false};
 }
 
 AttendanceScreenController::AttendanceScreenController(QObject* parent) : QObject(parent) {}
@@ -280,18 +281,28 @@ QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog
   }
 }
 
-QString AttendanceScreenController::body() const {
+AttendanceScreenController::Body AttendanceScreenController::body() const {
   const AttendanceState& s = state();
-  if (s.model) return QStringLiteral("day");
-  if (s.isLoading || scope_ == nullptr) return QStringLiteral("loading");
-  return s.isConnectivityError ? QStringLiteral("offline") : QStringLiteral("failed");
+  if (s.model) return Body::Day;
+  if (s.isLoading || scope_ == nullptr) return Body::Loading;
+  return s.isConnectivityError ? Body::Offline : Body::Failed;
 }
 
 QString AttendanceScreenController::failureMessage() const {
   return state().errorMessage.value_or(QStringLiteral("Could not load attendance data."));
 }
 
-QString AttendanceScreenController::status() const { return attendanceStatusName(state().status()); }
+QString AttendanceScreenController::statusText() const { return attendanceStatusLook(state().status()).text; }
+
+AttendanceScreenController::StatusTone AttendanceScreenController::statusTone() const {
+  return attendanceStatusLook(state().status()).tone;
+}
+
+bool AttendanceScreenController::working() const { return attendanceStatusLook(state().status()).working; }
+
+bool AttendanceScreenController::onBreak() const { return attendanceStatusLook(state().status()).onBreak; }
+
+bool AttendanceScreenController::dayDone() const { return attendanceStatusLook(state().status()).done; }
 
 QString AttendanceScreenController::shownName() const {
   const AttendanceState& s = state();

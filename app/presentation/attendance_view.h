@@ -132,11 +132,15 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  // "loading", "failed", "offline" or "day".
-  Q_PROPERTY(QString body READ body NOTIFY viewChanged)
+  Q_PROPERTY(Body body READ body NOTIFY viewChanged)
   Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY viewChanged)
-  // "idle", "working", "inBreak" or "clockedOut".
-  Q_PROPERTY(QString status READ status NOTIFY viewChanged)
+  // The day's status: the chip's words and tone, and which rings and
+  // actions are live.
+  Q_PROPERTY(QString statusText READ statusText NOTIFY viewChanged)
+  Q_PROPERTY(StatusTone statusTone READ statusTone NOTIFY viewChanged)
+  Q_PROPERTY(bool working READ working NOTIFY viewChanged)
+  Q_PROPERTY(bool onBreak READ onBreak NOTIFY viewChanged)
+  Q_PROPERTY(bool dayDone READ dayDone NOTIFY viewChanged)
   Q_PROPERTY(QString shownName READ shownName NOTIFY viewChanged)
   Q_PROPERTY(QString idLine READ idLine NOTIFY viewChanged)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY viewChanged)
@@ -152,15 +156,27 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
+  // What the tab shows: the day, or while there is none its first load or
+  // how that failed.
+  enum class Body { Loading, Failed, Offline, Day };
+  Q_ENUM(Body)
+  // The status chip's colours, in the order of the theme's status colours.
+  enum class StatusTone { Idle, Working, Break, Done };
+  Q_ENUM(StatusTone)
+
   explicit AttendanceScreenController(QObject* parent = nullptr);
   ~AttendanceScreenController() override;
 
   void classBegin() override {}
   void componentComplete() override;
 
-  [[nodiscard]] QString body() const;
+  [[nodiscard]] Body body() const;
   [[nodiscard]] QString failureMessage() const;
-  [[nodiscard]] QString status() const;
+  [[nodiscard]] QString statusText() const;
+  [[nodiscard]] StatusTone statusTone() const;
+  [[nodiscard]] bool working() const;
+  [[nodiscard]] bool onBreak() const;
+  [[nodiscard]] bool dayDone() const;
   [[nodiscard]] QString shownName() const;
   [[nodiscard]] QString idLine() const;
   [[nodiscard]] QString avatarUrl() const;
@@ -211,7 +227,15 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   int dialogsOpen_ = 0;
 };
 
-// The attendance record's status as the views name it.
-QString attendanceStatusName(std::optional<AttendanceStatus> status);
+// What the day's status shows (no status: not started).
+struct AttendanceStatusLook {
+  QString text;
+  AttendanceScreenController::StatusTone tone = AttendanceScreenController::StatusTone::Idle;
+  bool working = false;
+  bool onBreak = false;
+  bool done = false;
+  friend bool operator==(const AttendanceStatusLook&, const AttendanceStatusLook&) = default;
+};
+AttendanceStatusLook attendanceStatusLook(std::optional<AttendanceStatus> status);
 
 }  // namespace corvantix

@@ -42,6 +42,27 @@ TEST(AttendanceLayoutMetricsTest, FollowTheBoxAndStopAtTheEndsOfTheirRanges) {
   }
 }
 
+// The chip's words and tone, and which rings and actions are live, for each
+// status of the day.
+TEST(AttendanceStatusLookTest, EachStatusHasItsWordsToneAndLiveParts) {
+  using Tone = AttendanceScreenController::StatusTone;
+  struct Case {
+    std::optional<AttendanceStatus> status;
+    AttendanceStatusLook look;
+  };
+  const Case cases[] = {
+      {std::nullopt, {"Not started", Tone::Idle, false, false, false}},
+      {AttendanceStatus::idle, {"Not started", Tone::Idle, false, false, false}},
+      {AttendanceStatus::working, {"Clocked in", Tone::Working, true, false, false}},
+      {AttendanceStatus::inBreak, {"On break", Tone::Break, false, true, false}},
+      {AttendanceStatus::clockedOut, {"Complete", Tone::Done, false, false, true}},
+  };
+  for (const Case& c : cases) {
+    const AttendanceStatusLook look = attendanceStatusLook(c.status);
+    EXPECT_EQ(look, c.look) << look.text.toStdString();
+  }
+}
+
 TEST(AttendanceRingFiguresTest, FillOvertimeAndTexts) {
   struct Case {
     const char* what;

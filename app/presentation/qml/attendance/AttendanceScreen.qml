@@ -21,7 +21,7 @@ Rectangle {
     // Loading the day.
     Column {
         objectName: "attendanceLoading"
-        visible: day.body === "loading"
+        visible: day.body === AttendanceScreenController.Body.Loading
         anchors.centerIn: parent
         spacing: ScreenScale.px(12)
         Spinner { anchors.horizontalCenter: parent.horizontalCenter; width: ScreenScale.px(34); height: width }
@@ -29,7 +29,7 @@ Rectangle {
     }
 
     OfflineView {
-        visible: day.body === "offline"
+        visible: day.body === AttendanceScreenController.Body.Offline
         anchors.fill: parent
         message: day.failureMessage
         onRetryRequested: day.refresh()
@@ -38,7 +38,7 @@ Rectangle {
     // A first load that failed for another reason.
     Rectangle {
         objectName: "attendanceError"
-        visible: day.body === "failed"
+        visible: day.body === AttendanceScreenController.Body.Failed
         anchors.centerIn: parent
         width: Math.min(parent.width - ScreenScale.px(32), ScreenScale.px(340))
         height: errorColumn.implicitHeight + ScreenScale.px(40)
@@ -71,7 +71,7 @@ Rectangle {
     Item {
         id: panel
         objectName: "attendancePanel"
-        visible: day.body === "day"
+        visible: day.body === AttendanceScreenController.Body.Day
         anchors.fill: parent
         anchors.leftMargin: ScreenScale.px(12)
         anchors.rightMargin: ScreenScale.px(12)

@@ -5,18 +5,17 @@ import Corvantix.App
 Rectangle {
     id: chip
     objectName: "attendanceStatusChip"
-    property string status: "idle"
+    // The status's words and its AttendanceScreenController.StatusTone.
+    property string text: ""
+    property int tone: AttendanceScreenController.StatusTone.Idle
     property real fontSize: ScreenScale.px(Theme.label.size)
-    readonly property var look: ({
-        "idle": { text: "Not started", pill: Theme.statusIdlePill, dot: Theme.neutral },
-        "working": { text: "Clocked in", pill: Theme.statusWorkingPill, dot: Theme.brand },
-        "inBreak": { text: "On break", pill: Theme.statusBreakPill, dot: Theme.breakTime },
-        "clockedOut": { text: "Complete", pill: Theme.statusDonePill, dot: Theme.work }
-    })[status] || ({ text: "Not started", pill: Theme.statusIdlePill, dot: Theme.neutral })
+    readonly property color pill: [Theme.statusIdlePill, Theme.statusWorkingPill, Theme.statusBreakPill,
+                                   Theme.statusDonePill][tone]
+    readonly property color dot: [Theme.neutral, Theme.brand, Theme.breakTime, Theme.work][tone]
     implicitWidth: row.implicitWidth + ScreenScale.px(20)
     implicitHeight: row.implicitHeight + ScreenScale.px(8)
     radius: height / 2
-    color: look.pill
+    color: pill
     Row {
         id: row
         anchors.centerIn: parent
@@ -24,11 +23,11 @@ Rectangle {
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: ScreenScale.px(7); height: width; radius: width / 2
-            color: chip.look.dot
+            color: chip.dot
         }
         AppText {
             objectName: "attendanceStatusText"
-            text: chip.look.text
+            text: chip.text
             font.pixelSize: chip.fontSize * 0.88
             font.weight: Font.DemiBold
             color: Theme.textPrimary

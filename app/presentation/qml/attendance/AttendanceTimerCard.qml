@@ -8,14 +8,14 @@ Rectangle {
     objectName: "attendanceTimerCard"
     property AttendanceScreenController day
     readonly property var m: day.metrics(width, height)
-    readonly property string status: day.status
-    readonly property bool working: status === "working"
-    readonly property bool onBreak: status === "inBreak"
-    readonly property bool done: status === "clockedOut"
+    readonly property int tone: day.statusTone
+    readonly property bool working: day.working
+    readonly property bool onBreak: day.onBreak
+    readonly property bool done: day.dayDone
     radius: m.cardRadius
     // When the action that had the focus gives way to another (Clock in to
     // Clock out and Break, and back), the focus moves to the one now shown.
-    onStatusChanged: Qt.callLater(() => Focus.take(clockInButton.visible ? clockInButton : clockOutButton, card))
+    onToneChanged: Qt.callLater(() => Focus.take(clockInButton.visible ? clockInButton : clockOutButton, card))
     color: Theme.white
     border.width: 1
     border.color: Theme.cardShadow
@@ -32,7 +32,8 @@ Rectangle {
             height: chip.height
             AttendanceStatusChip {
                 id: chip
-                status: card.status
+                text: card.day.statusText
+                tone: card.tone
                 fontSize: card.m.bodyFontSize
             }
             AppText {
