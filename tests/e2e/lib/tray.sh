@@ -33,14 +33,18 @@ menu_open() {
   xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx -e "$window" -e "$icon_window" | grep -q .
 }
 main_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$window"; }
-# A primary click on the icon opens the menu. One run on a fresh machine
-# saw a click after the wake-up check open nothing (why is not known yet,
-# and the same steps passed on every run here); a user would click again,
-# and so does this, once, saying so in the output.
+# A primary click on the icon opens the menu. The click goes where the icon
+# is now: the panel moves its icons as others come and go (the icon of a
+# killed program leaves it some time after the program died), so a place
+# found earlier may be empty panel by then. One run on a fresh machine saw
+# a click open nothing; a user would click again, and so does this, once,
+# saying so in the output.
 open_menu() {
+  wait_for 5 find_icon || fail "no icon in the tray"
   click_icon 1
   wait_for 4 menu_open && return 0
   echo "the menu did not open on the first click; clicking again"
+  wait_for 5 find_icon || fail "no icon in the tray"
   click_icon 1
   wait_for 4 menu_open || fail "a primary click on the icon did not open the menu"
 }
