@@ -292,17 +292,17 @@ QString AttendanceScreenController::failureMessage() const {
   return state().errorMessage.value_or(QStringLiteral("Could not load attendance data."));
 }
 
-QString AttendanceScreenController::statusText() const { return attendanceStatusLook(state().status()).text; }
+AttendanceStatusLook AttendanceScreenController::look() const { return attendanceStatusLook(state().status()); }
 
-AttendanceScreenController::StatusTone AttendanceScreenController::statusTone() const {
-  return attendanceStatusLook(state().status()).tone;
-}
+QString AttendanceScreenController::statusText() const { return look().text; }
 
-bool AttendanceScreenController::working() const { return attendanceStatusLook(state().status()).working; }
+AttendanceScreenController::StatusTone AttendanceScreenController::statusTone() const { return look().tone; }
 
-bool AttendanceScreenController::onBreak() const { return attendanceStatusLook(state().status()).onBreak; }
+bool AttendanceScreenController::working() const { return look().working; }
 
-bool AttendanceScreenController::dayDone() const { return attendanceStatusLook(state().status()).done; }
+bool AttendanceScreenController::onBreak() const { return look().onBreak; }
+
+bool AttendanceScreenController::dayDone() const { return look().done; }
 
 QString AttendanceScreenController::shownName() const {
   const AttendanceState& s = state();

@@ -219,6 +219,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] AttendanceBloc* bloc() const;
   void clearUnshownDialog();
 
+  [[nodiscard]] struct AttendanceStatusLook look() const;
+
   AppScope* scope_ = nullptr;
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
