@@ -6,16 +6,21 @@
 #include "core/network/network_status_reporter.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "presentation/app_navigator.h"
+#include "presentation/attendance_dialogs.h"
 #include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/forgot_password_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 #include "presentation/desktop_network_image.h"
+#include "presentation/idle_prompt_view.h"
+#include "presentation/shell_controllers.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
+#include <coroutine>
 #include <map>
 
 namespace corvantix {
@@ -29,7 +34,12 @@ std::map<const QQmlEngine*, QPointer<AppScope>>& scopes() {
 }  // namespace
 
 AppScope::AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent)
-    : QObject(parent), registry_(registry), window_(window) {}
+    : QObject(parent), registry_(registry), window_(window) {
+  attendanceDialogs_ = std::make_unique<AttendanceDialogPresenter>(*attendance(), *appWindow(), *navigator(),
+                                                                   [this] { return nextFrame(); });
+  idlePrompt_ = std::make_unique<IdlePromptPresenter>(*timer(), *auth(), *appWindow(), *navigator(), scheduler(),
+                                                      makeFrameGate(*this));
+}
 
 AppScope::~AppScope() {
   if (connectivity_) connectivity_->close();
@@ -71,6 +81,25 @@ Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
 PermissionGateway& AppScope::permissions() { return registry_.get<PermissionGateway>(); }
 LocationDataSource& AppScope::location() { return registry_.get<LocationDataSource>(); }
 MacPermissionOnboarding& AppScope::permissionOnboarding() { return registry_.get<MacPermissionOnboarding>(); }
+
+namespace {
+
+// Resumes its coroutine when the gate runs.
+struct AfterGate {
+  OneShotFrameGate& gate;
+  [[nodiscard]] bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiter) {
+    gate.schedule([waiter] { waiter.resume(); });
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace
+
+QCoro::Task<> AppScope::nextFrame() {
+  const std::unique_ptr<OneShotFrameGate> gate = makeFrameGate(*this);
+  co_await AfterGate{*gate};
+}
 
 ConnectivityCubit* AppScope::connectivity() {
   if (!connectivity_) {

@@ -28,6 +28,8 @@ class QQuickWindow;
 namespace corvantix {
 
 class LocationDataSource;
+class AttendanceDialogPresenter;
+class IdlePromptPresenter;
 
 class ServiceRegistry;
 class Scheduler;
@@ -36,8 +38,9 @@ class MacPermissionOnboarding;
 
 // What the root view provides to every screen: the screen-level state
 // machines (taken from the registry, or built here and owned by the root),
-// the navigator and the application's version. Obtained lazily, on first
-// read.
+// the navigator, the presenters of the dialogs the state machines ask for,
+// and the application's version. The state machines are obtained on first
+// read; the presenters are made with the scope and live as long.
 class AppScope : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -79,7 +82,12 @@ class AppScope : public QObject {
   PermissionGateway& permissions();
   LocationDataSource& location();
   MacPermissionOnboarding& permissionOnboarding();
+  // The presenters of the dialogs the state machines ask for.
+  AttendanceDialogPresenter* attendanceDialogs() { return attendanceDialogs_.get(); }
+  IdlePromptPresenter* idlePrompt() { return idlePrompt_.get(); }
   QQuickWindow& window() { return window_; }
+  // Completes once the window has drawn a frame (or after 300 ms).
+  QCoro::Task<> nextFrame();
   // The application's version without the build number, empty when unknown.
   [[nodiscard]] QString applicationVersion() const;
 
@@ -87,6 +95,8 @@ class AppScope : public QObject {
   ServiceRegistry& registry_;
   QQuickWindow& window_;
   std::unique_ptr<ConnectivityCubit> connectivity_;
+  std::unique_ptr<AttendanceDialogPresenter> attendanceDialogs_;
+  std::unique_ptr<IdlePromptPresenter> idlePrompt_;
 };
 
 // What a screen reads before it has an application scope.

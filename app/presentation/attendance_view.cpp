@@ -1,15 +1,12 @@
 #include "presentation/attendance_view.h"
 
-#include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "core/time/attendance_date_helper.h"
-#include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
+#include "presentation/attendance_dialogs.h"
 #include "presentation/desktop_network_image.h"
-#include "presentation/shell_controllers.h"
 
 #include <QLocale>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -63,65 +60,6 @@ AttendanceRingFigures AttendanceRingFigures::of(qint64 elapsedSeconds, std::opti
   return figures;
 }
 
-// ---- ClockOutReasonForm ----
-
-void ClockOutReasonForm::select(int index) {
-  if (index < 0 || index >= reasons().size() || index == selected_) return;
-  selected_ = index;
-  emit changed();
-}
-
-void ClockOutReasonForm::setOtherText(const QString& text) {
-  if (text == otherText_) return;
-  otherText_ = text;
-  emit changed();
-}
-
-QStringList ClockOutReasonForm::reasons() {
-  // "Other" sends the user's own text; its card reads "Other".
-  QStringList texts;
-  for (int i = 0; i < static_cast<int>(ClockOutReasonType::other); ++i) {
-    texts << clockOutReasonText(static_cast<ClockOutReasonType>(i));
-  }
-  return texts << QStringLiteral("Other");
-}
-
-void ClockOutReasonForm::pickTime(int hour, int minute) {
-  const QTime picked(hour, minute);
-  if (!picked.isValid()) return;
-  time_ = picked;
-  emit changed();
-}
-
-ClockOutReasonForm::Outcome ClockOutReasonForm::outcome() const {
-  const auto type = static_cast<ClockOutReasonType>(selected_);
-  const bool forgotten = type == ClockOutReasonType::forgetToClockOut;
-  if (forgotten && !time_) return {QStringLiteral("Select time"), {}, std::nullopt};
-  const QString reason = type == ClockOutReasonType::other ? otherText_.trimmed() : clockOutReasonText(type);
-  if (reason.isEmpty()) return {QStringLiteral("Enter reason"), {}, std::nullopt};
-  return {{}, reason, forgotten ? std::optional(format24h(*time_)) : std::nullopt};
-}
-
-QVariantMap ClockOutReasonForm::confirm() const {
-  const Outcome result = outcome();
-  if (!result.error.isEmpty()) return {{QStringLiteral("error"), result.error}};
-  QVariantMap answer{{QStringLiteral("reason"), result.reason}};
-  if (result.time) answer.insert(QStringLiteral("time"), *result.time);
-  return answer;
-}
-
-QString ClockOutReasonForm::format12h(const QTime& time) {
-  const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-  return QStringLiteral("%1:%2 %3")
-      .arg(hour)
-      .arg(time.minute(), 2, 10, QLatin1Char('0'))
-      .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
-QString ClockOutReasonForm::format24h(const QTime& time) {
-  return twoDigits(time.hour()) + QLatin1Char(':') + twoDigits(time.minute());
-}
-
 // ---- AttendanceScreenController ----
 
 AttendanceStatusLook attendanceStatusLook(std::optional<AttendanceStatus> status) {
@@ -141,9 +79,7 @@ AttendanceStatusLook attendanceStatusLook(std::optional<AttendanceStatus> status
 
 AttendanceScreenController::AttendanceScreenController(QObject* parent) : QObject(parent) {}
 
-AttendanceScreenController::~AttendanceScreenController() {
-  if (handOverGate_) handOverGate_->cancel();
-}
+AttendanceScreenController::~AttendanceScreenController() = default;
 
 void AttendanceScreenController::componentComplete() {
   scope_ = AppScope::of(this);
@@ -155,14 +91,6 @@ void AttendanceScreenController::componentComplete() {
   lastError_ = state().errorMessage;
   connect(bloc(), &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
   emit viewChanged();
-  if (scope_->appWindow()->state().pendingAction == AppWindowPendingAction::showAttendanceDialog) {
-    // After the first frame: the window is still growing from the strip.
-    handOverGate_ = makeFrameGate(*scope_);
-    handOverGate_->schedule([this] {
-      scope_->appWindow()->clearPendingAction();
-      presentDialogAndMessage();
-    });
-  }
 }
 
 const AttendanceState& AttendanceScreenController::state() const {
@@ -176,19 +104,9 @@ void AttendanceScreenController::onState() {
   lastDialog_ = s.dialog;
   lastError_ = s.errorMessage;
   if (gate_.pass()) emit viewChanged();
-  if (!dialogChanged && !errorChanged) return;
-  presentDialogAndMessage();
-}
-
-void AttendanceScreenController::presentDialogAndMessage() {
-  const AttendanceState& s = state();
-  if (s.errorMessage) {
-    emit messageRequested(s.errorMessageForUser());
-  }
-  dismissAllAppDialogs();
-  if (s.dialog != AttendanceDialogType::none) {
-    runDetached(openDialog(s.dialog), lcState(), QStringLiteral("attendance dialog"));
-  }
+  // A new dialog shows the standing error again, as the dialog replaces
+  // what was open.
+  if ((dialogChanged || errorChanged) && s.errorMessage) emit messageRequested(s.errorMessageForUser());
 }
 
 void AttendanceScreenController::setShown(bool shown) {
@@ -196,89 +114,6 @@ void AttendanceScreenController::setShown(bool shown) {
   const bool flush = gate_.setShown(shown);
   emit shownChanged();
   if (flush) emit viewChanged();
-}
-
-QCoro::Task<> AttendanceScreenController::openDialog(AttendanceDialogType dialog) {
-  QPointer<AttendanceBloc> bloc = this->bloc();
-  const AttendanceState& s = bloc->state();
-  QString route = QStringLiteral("attendanceConfirm");
-  QVariantMap properties;
-  const bool unscheduled = s.pendingJobConfirmUnscheduled;  // as it is when the dialog opens
-  switch (dialog) {
-    case AttendanceDialogType::none:
-      co_return;
-    case AttendanceDialogType::clockOutConfirm:
-      properties.insert(QStringLiteral("kind"), QStringLiteral("clockOut"));
-      break;
-    case AttendanceDialogType::jobNotQualified:
-      properties.insert(QStringLiteral("kind"), QStringLiteral("job"));
-      break;
-    case AttendanceDialogType::clockOutReason:
-      route = QStringLiteral("clockOutReason");
-      break;
-    case AttendanceDialogType::selectSite:
-    case AttendanceDialogType::selectProfession: {
-      route = QStringLiteral("attendancePicker");
-      const bool sites = dialog == AttendanceDialogType::selectSite;
-      QVariantList entries;
-      for (const SelectBoxItemModel& item : sites ? s.sites : s.professions) {
-        QVariantMap entry{{QStringLiteral("label"), item.title.value_or(item.name.value_or(QString()))}};
-        entry.insert(QStringLiteral("id"), item.id ? QVariant(*item.id) : QVariant());
-        entries << entry;
-      }
-      properties.insert(QStringLiteral("kind"), sites ? QStringLiteral("site") : QStringLiteral("profession"));
-      properties.insert(QStringLiteral("entries"), entries);
-      break;
-    }
-  }
-  QPointer<AttendanceScreenController> self = this;
-  ++dialogsOpen_;
-  const QVariant result = co_await AppNavigator::instance().open(route, properties);
-  if (self) --self->dialogsOpen_;
-  // Closed from outside (a click beside it, or every dialog closed by the
-  // application): nothing is sent.
-  if (bloc.isNull() || !result.isValid() || result.isNull()) co_return;
-  const bool cancelled = result.typeId() == QMetaType::Bool && !result.toBool();
-  if (dialog == AttendanceDialogType::jobNotQualified) {
-    if (cancelled) {
-      bloc->add(AttendanceJobConfirmCancelled{});
-    } else {
-      bloc->add(AttendanceJobConfirmProceed{unscheduled});
-    }
-    co_return;
-  }
-  if (cancelled) {
-    bloc->add(AttendanceDialogDismissed{});
-    co_return;
-  }
-  const QVariantMap answer = result.toMap();
-  switch (dialog) {
-    case AttendanceDialogType::clockOutConfirm:
-      bloc->add(AttendanceClockOutConfirmed{});
-      break;
-    case AttendanceDialogType::clockOutReason: {
-      AttendanceClockOutConfirmed confirmed;
-      confirmed.reason = answer.value(QStringLiteral("reason")).toString();
-      if (answer.contains(QStringLiteral("time")))
-        confirmed.clockOutTime = answer.value(QStringLiteral("time")).toString();
-      bloc->add(confirmed);
-      break;
-    }
-    case AttendanceDialogType::selectSite:
-    case AttendanceDialogType::selectProfession: {
-      // An entry without an id only closes the picker.
-      const QVariant id = answer.value(QStringLiteral("id"));
-      if (!id.isValid() || id.isNull()) break;
-      if (dialog == AttendanceDialogType::selectSite) {
-        bloc->add(AttendanceSiteSelected{id.toLongLong()});
-      } else {
-        bloc->add(AttendanceProfessionSelected{id.toLongLong()});
-      }
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 AttendanceScreenController::Body AttendanceScreenController::body() const {
@@ -378,16 +213,9 @@ QString AttendanceScreenController::todayText() {
 
 AttendanceBloc* AttendanceScreenController::bloc() const { return scope_ != nullptr ? scope_->attendance() : nullptr; }
 
-// A dialog closed by a click beside it sends nothing, so the state still
-// names it; a control that asks for a dialog again clears that name first,
-// or the same name would not count as a change and nothing would open.
-void AttendanceScreenController::clearUnshownDialog() {
-  if (dialogsOpen_ == 0 && state().dialog != AttendanceDialogType::none) bloc()->add(AttendanceDialogDismissed{});
-}
-
 void AttendanceScreenController::clockIn() {
   if (bloc() == nullptr || clockInLoading()) return;
-  clearUnshownDialog();
+  scope_->attendanceDialogs()->forgetClosedDialog();
   if (unscheduledUser(state())) {
     bloc()->add(AttendanceUnscheduledShiftRequested{});
   } else {
@@ -397,7 +225,7 @@ void AttendanceScreenController::clockIn() {
 
 void AttendanceScreenController::clockOut() {
   if (bloc() == nullptr || clockOutLoading()) return;
-  clearUnshownDialog();
+  scope_->attendanceDialogs()->forgetClosedDialog();
   bloc()->add(AttendanceClockOutDialogRequested{});
 }
 

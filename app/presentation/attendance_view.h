@@ -3,10 +3,8 @@
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QTime>
 #include <QVariant>
 
-#include "core/util/one_shot_frame_gate.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/hidden_view_gate.h"
 
@@ -70,64 +68,9 @@ struct AttendanceRingFigures {
   friend bool operator==(const AttendanceRingFigures&, const AttendanceRingFigures&) = default;
 };
 
-// The reason dialog's form: the chosen reason, the time for a forgotten
-// clock-out and the text for "Other", and what confirming them sends.
-class ClockOutReasonForm : public QObject {
-  Q_OBJECT
-  QML_ELEMENT
-  Q_PROPERTY(int selected READ selected WRITE select NOTIFY changed)
-  Q_PROPERTY(bool hasTime READ hasTime NOTIFY changed)
-  Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
-  Q_PROPERTY(int timeHour READ timeHour NOTIFY changed)
-  Q_PROPERTY(int timeMinute READ timeMinute NOTIFY changed)
-  Q_PROPERTY(QString otherText READ otherText WRITE setOtherText NOTIFY changed)
-  Q_PROPERTY(QStringList reasons READ reasons CONSTANT)
-
- public:
-  // What confirming gives: an error for the message bar, or what to send.
-  struct Outcome {
-    QString error;
-    QString reason;
-    std::optional<QString> time;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-  };
-
-  explicit ClockOutReasonForm(QObject* parent = nullptr) : QObject(parent) {}
-
-  [[nodiscard]] int selected() const { return selected_; }
-  void select(int index);
-  [[nodiscard]] bool hasTime() const { return time_.has_value(); }
-  // The chosen time as the field shows it, "" while none is chosen.
-  [[nodiscard]] QString timeText() const { return time_ ? format12h(*time_) : QString(); }
-  // The time the picker starts at: the chosen one or `now`.
-  [[nodiscard]] int timeHour() const { return time_ ? time_->hour() : QTime::currentTime().hour(); }
-  [[nodiscard]] int timeMinute() const { return time_ ? time_->minute() : QTime::currentTime().minute(); }
-  [[nodiscard]] QString otherText() const { return otherText_; }
-  void setOtherText(const QString& text);
-  [[nodiscard]] static QStringList reasons();
-
-  // A time picked in the picker (hour 0–23).
-  Q_INVOKABLE void pickTime(int hour, int minute);
-  [[nodiscard]] Outcome outcome() const;
-  // For the view: {error} or {reason, time (or undefined)}.
-  Q_INVOKABLE [[nodiscard]] QVariantMap confirm() const;
-
-  // "9:05 AM", "12:30 PM", "12:05 AM".
-  static QString format12h(const QTime& time);
-  // "00:05".
-  static QString format24h(const QTime& time);
-
- signals:
-  void changed();
-
- private:
-  int selected_ = 0;
-  std::optional<QTime> time_;
-  QString otherText_;
-};
-
-// The attendance tab: what the state shows, the controls' events, and the
-// dialogs the state asks for, opened through the navigator one at a time.
+// The attendance tab: what the state shows, its messages and the controls'
+// events. The dialogs the state asks for are opened by the application's
+// attendance dialog presenter.
 class AttendanceScreenController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -212,12 +155,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
  private:
   [[nodiscard]] const AttendanceState& state() const;
   void onState();
-  // The state's message in the message bar and its dialog, if any.
-  void presentDialogAndMessage();
-  QCoro::Task<> openDialog(AttendanceDialogType dialog);
   // The attendance state machine; none outside an application scope.
   [[nodiscard]] AttendanceBloc* bloc() const;
-  void clearUnshownDialog();
 
   [[nodiscard]] struct AttendanceStatusLook look() const;
 
@@ -225,8 +164,6 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
   HiddenViewGate gate_;
-  std::unique_ptr<OneShotFrameGate> handOverGate_;
-  int dialogsOpen_ = 0;
 };
 
 // What the day's status shows (no status: not started).

@@ -54,7 +54,6 @@ void FloatingTrackerController::componentComplete() {
     qCWarning(lcState) << "floating tracker without an application scope";
     return;
   }
-  lastDialog_ = scope_->attendance()->state().dialog;
   lastError_ = scope_->attendance()->state().errorMessage;
   connect(scope_->attendance(), &StateMachineBase::stateChanged, this, &FloatingTrackerController::onAttendance);
   connect(scope_->timer(), &StateMachineBase::stateChanged, this, &FloatingTrackerController::update);
@@ -63,18 +62,12 @@ void FloatingTrackerController::componentComplete() {
 
 void FloatingTrackerController::onAttendance() {
   update();
+  // A failure is shown on the strip, which stays; a dialog does not fit it,
+  // and the application's dialog presenter brings the main window back.
   const AttendanceState& s = scope_->attendance()->state();
-  const bool dialogChanged = s.dialog != lastDialog_;
   const bool errorChanged = s.errorMessage != lastError_;
-  lastDialog_ = s.dialog;
   lastError_ = s.errorMessage;
   if (errorChanged && s.errorMessage) emit messageRequested(s.errorMessageForUser());
-  // A dialog does not fit the strip: the main window comes back and shows
-  // it. A failure alone leaves the strip as it is.
-  if (dialogChanged && s.dialog != AttendanceDialogType::none) {
-    runDetached(scope_->appWindow()->restoreDashboardForAttendanceDialog(), lcWindow(),
-                QStringLiteral("attendance dialog from the mini tracker"));
-  }
 }
 
 void FloatingTrackerController::update() {

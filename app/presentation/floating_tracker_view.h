@@ -15,7 +15,6 @@ namespace corvantix {
 
 class AppScope;
 struct AttendanceState;
-enum class AttendanceDialogType;
 struct TimerState;
 
 // What the floating strip shows, read from the attendance and timer state.
@@ -77,7 +76,6 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
 
   AppScope* scope_ = nullptr;
   FloatingTrackerFigures figures_;
-  AttendanceDialogType lastDialog_{};
   std::optional<QString> lastError_;
   std::unique_ptr<QMenu> menu_;
 };

@@ -1,8 +1,14 @@
 #include "presentation/idle_prompt_view.h"
 
+#include "core/async/run_detached.h"
 #include "core/idle/idle_prompt_config.h"
+#include "core/logging/log.h"
+#include "core/util/one_shot_frame_gate.h"
+#include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
+#include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
+#include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
 
 #include <QKeyEvent>
@@ -112,6 +118,80 @@ bool IdlePromptController::eventFilter(QObject* watched, QEvent* event) {
     if (s.showIdleDialog || s.isIdleAway) working();
   }
   return QObject::eventFilter(watched, event);
+}
+
+// ---- IdlePromptPresenter ----
+
+namespace {
+
+// A window call on the way to the idle prompt: one that hangs holds the
+// prompt back 1.2 s at most and is left running; a failure is logged.
+QCoro::Task<> promptWindowCall(Scheduler& scheduler, QCoro::Task<> call, const char* what) {
+  try {
+    co_await withTimeout(scheduler, std::chrono::milliseconds(1200), std::move(call));
+  } catch (const std::exception& e) {
+    qCWarning(lcWindow) << "idle prompt:" << what << "did not finish:" << e.what();
+  }
+}
+
+}  // namespace
+
+IdlePromptPresenter::IdlePromptPresenter(TimerBloc& timer, AuthCubit& auth, AppWindowCubit& window,
+                                         AppNavigator& navigator, Scheduler& scheduler,
+                                         std::unique_ptr<OneShotFrameGate> gate, QObject* parent)
+    : QObject(parent),
+      timer_(timer),
+      auth_(auth),
+      window_(window),
+      navigator_(navigator),
+      scheduler_(scheduler),
+      gate_(std::move(gate)) {
+  lastIdleDialog_ = timer_.state().showIdleDialog;
+  lastIdleAwayDialog_ = timer_.state().showIdleAwayDialog;
+  connect(&timer_, &StateMachineBase::stateChanged, this, &IdlePromptPresenter::onTimerState);
+}
+
+IdlePromptPresenter::~IdlePromptPresenter() {
+  *alive_ = false;
+  gate_->cancel();
+}
+
+void IdlePromptPresenter::onTimerState() {
+  const TimerState& state = timer_.state();
+  const bool changed = state.showIdleDialog != lastIdleDialog_ || state.showIdleAwayDialog != lastIdleAwayDialog_;
+  lastIdleDialog_ = state.showIdleDialog;
+  lastIdleAwayDialog_ = state.showIdleAwayDialog;
+  if (!changed || !auth_.state().isAuthenticated()) return;
+  if ((!state.showIdleDialog && !state.showIdleAwayDialog) || open_) return;
+  open_ = true;
+  gate_->schedule([this] { runDetached(run(), lcState(), QStringLiteral("idle prompt")); });
+}
+
+QCoro::Task<> IdlePromptPresenter::run() {
+  const TimerState state = timer_.state();
+  if (!state.showIdleDialog && !state.showIdleAwayDialog) {
+    open_ = false;
+    co_return;
+  }
+  struct ClearFlag {
+    std::weak_ptr<bool> alive;
+    bool& flag;
+    ~ClearFlag() {
+      if (!alive.expired()) flag = false;
+    }
+  } clear{alive_, open_};
+  // The main window comes forward and stays in front while the prompt is
+  // shown.
+  co_await promptWindowCall(scheduler_, window_.restoreDashboard(), "restore");
+  co_await promptWindowCall(scheduler_, window_.pinPromptToFront(), "pin");
+  struct Unpin {
+    AppWindowCubit& window;
+    ~Unpin() { runDetached(window.unpinPrompt(), lcWindow(), QStringLiteral("idle prompt unpin")); }
+  } unpin{window_};
+  QVariantMap properties;
+  properties.insert(QStringLiteral("secondsRemaining"), state.idlePromptSecondsRemaining);
+  properties.insert(QStringLiteral("systemIdleSeconds"), static_cast<qint64>(state.systemIdleTime.count()));
+  co_await navigator_.open(QStringLiteral("idlePrompt"), properties);
 }
 
 }  // namespace corvantix

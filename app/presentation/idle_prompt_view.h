@@ -2,13 +2,20 @@
 
 #include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 
 namespace corvantix {
 
+class AppNavigator;
 class AppScope;
+class AppWindowCubit;
+class AuthCubit;
+class OneShotFrameGate;
+class Scheduler;
 class TimerBloc;
 
 // "0s", "45s", "5m", "2m 5s", "1h 2m 5s": the system idle time as the prompt
@@ -81,6 +88,37 @@ class IdlePromptController : public QObject, public QQmlParserStatus {
   bool usesAttendance_ = false;
   bool asked_ = true;
   bool answered_ = false;
+};
+
+// Opens the idle prompt when the timer state asks for it while someone is
+// signed in: after the next frame (a prompt asked for while the window is
+// being rebuilt opens once it has settled), with the main window brought
+// forward and held in front while it shows. At most one prompt is open.
+// Owned by the application scope.
+class IdlePromptPresenter : public QObject {
+  Q_OBJECT
+
+ public:
+  IdlePromptPresenter(TimerBloc& timer, AuthCubit& auth, AppWindowCubit& window, AppNavigator& navigator,
+                      Scheduler& scheduler, std::unique_ptr<OneShotFrameGate> gate, QObject* parent = nullptr);
+  ~IdlePromptPresenter() override;
+
+  [[nodiscard]] bool open() const { return open_; }
+
+ private:
+  void onTimerState();
+  QCoro::Task<> run();
+
+  TimerBloc& timer_;
+  AuthCubit& auth_;
+  AppWindowCubit& window_;
+  AppNavigator& navigator_;
+  Scheduler& scheduler_;
+  std::unique_ptr<OneShotFrameGate> gate_;
+  bool open_ = false;
+  bool lastIdleDialog_ = false;
+  bool lastIdleAwayDialog_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace corvantix

@@ -270,12 +270,24 @@ void ScreenshotPreviewController::next() {
   if (hasNext()) setIndex(index_ + 1);
 }
 
-void ScreenshotPreviewController::enterFullScreen() {
-  if (scope_ != nullptr) runDetached(scope_->appWindow()->enterFullScreen(), lcWindow(), QStringLiteral("full screen"));
+void ScreenshotPreviewController::showFullScreen() {
+  if (scope_ == nullptr || fullScreen_ || source().isEmpty()) return;
+  fullScreen_ = true;
+  runDetached(fullScreen(this, scope_->appWindow(), source(), timeText()), lcWindow(), QStringLiteral("full screen"));
 }
 
-void ScreenshotPreviewController::exitFullScreen() {
-  if (scope_ != nullptr) runDetached(scope_->appWindow()->exitFullScreen(), lcWindow(), QStringLiteral("full screen"));
+QCoro::Task<> ScreenshotPreviewController::fullScreen(QPointer<ScreenshotPreviewController> self,
+                                                      AppWindowCubit* window, QString source, QString timeText) {
+  runDetached(window->enterFullScreen(), lcWindow(), QStringLiteral("enter full screen"));
+  QVariantMap properties;
+  properties.insert(QStringLiteral("source"), source);
+  properties.insert(QStringLiteral("timeText"), timeText);
+  co_await AppNavigator::instance().open(QStringLiteral("screenshotFullScreen"), properties);
+  // The window leaves full screen even when the preview closed meanwhile.
+  runDetached(window->exitFullScreen(), lcWindow(), QStringLiteral("exit full screen"));
+  if (!self) co_return;
+  self->fullScreen_ = false;
+  emit self->fullScreenClosed();
 }
 
 }  // namespace corvantix

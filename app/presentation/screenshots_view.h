@@ -5,8 +5,10 @@
 #include "presentation/blocs/screenshots_cubit.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroTask>
 #include <QLocale>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 
 #include <vector>
@@ -14,6 +16,7 @@
 namespace corvantix {
 
 class AppScope;
+class AppWindowCubit;
 
 // "Jan 5, 2025 9:05:07 AM" in US English: the locale's abbreviated date and
 // its time with seconds.
@@ -137,19 +140,25 @@ class ScreenshotPreviewController : public QObject, public QQmlParserStatus {
 
   Q_INVOKABLE void previous();
   Q_INVOKABLE void next();
-  // The main window to full screen and back, for the full-screen view.
-  Q_INVOKABLE void enterFullScreen();
-  Q_INVOKABLE void exitFullScreen();
+  // The screenshot on view in the full-screen view, with the main window
+  // full screen until that view closes; nothing while it is open or before
+  // the screenshot has a picture.
+  Q_INVOKABLE void showFullScreen();
 
  signals:
   void changed();
+  void fullScreenClosed();
 
  private:
   [[nodiscard]] const std::vector<RemoteScreenshotEntity>& items() const;
   [[nodiscard]] const RemoteScreenshotEntity* current() const;
 
+  static QCoro::Task<> fullScreen(QPointer<ScreenshotPreviewController> self, AppWindowCubit* window, QString source,
+                                  QString timeText);
+
   AppScope* scope_ = nullptr;
   int index_ = 0;
+  bool fullScreen_ = false;
 };
 
 }  // namespace corvantix

@@ -6,6 +6,7 @@
 #include "core/network/connectivity.h"
 #include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
+#include "presentation/attendance_dialogs.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
 #include "presentation/blocs/timer_bloc.h"
@@ -31,28 +32,11 @@ std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope) {
       scope.scheduler());
 }
 
-namespace {
-
-// A window call on the way to the idle prompt: one that hangs holds the
-// prompt back 1.2 s at most and is left running; a failure is logged.
-QCoro::Task<> promptWindowCall(Scheduler& scheduler, QCoro::Task<> call, const char* what) {
-  try {
-    co_await withTimeout(scheduler, std::chrono::milliseconds(1200), std::move(call));
-  } catch (const std::exception& e) {
-    qCWarning(lcWindow) << "idle prompt:" << what << "did not finish:" << e.what();
-  }
-}
-
-}  // namespace
-
 // ---- AppRootShellController ----
 
 AppRootShellController::AppRootShellController(QObject* parent) : QObject(parent) {}
 
-AppRootShellController::~AppRootShellController() {
-  *mounted_ = false;
-  if (idlePromptGate_) idlePromptGate_->cancel();
-}
+AppRootShellController::~AppRootShellController() { *mounted_ = false; }
 
 void AppRootShellController::classBegin() {
   // The screen is known before the view's bindings first read it, so a
@@ -70,10 +54,6 @@ void AppRootShellController::componentComplete() {
   // Seen from the start, so the first change of mode is handled as one.
   lastWindowState_ = scope_->appWindow()->state();
   connect(scope_->appWindow(), &StateMachineBase::stateChanged, this, &AppRootShellController::onWindowState);
-  TimerBloc* timer = scope_->timer();
-  lastIdleDialog_ = timer->state().showIdleDialog;
-  lastIdleAwayDialog_ = timer->state().showIdleAwayDialog;
-  connect(timer, &StateMachineBase::stateChanged, this, &AppRootShellController::onTimerState);
   updateScreen();
   // The window takes the layout of the auth state once the first frame is up.
   firstFrameGate_ = makeFrameGate(*scope_);
@@ -126,12 +106,15 @@ void AppRootShellController::onWindowState() {
   const bool modeChanged = previous.mode != current.mode;
   const bool unscheduled = current.pendingAction == AppWindowPendingAction::startUnscheduledShift;
   const bool newlyPending = unscheduled && previous.pendingAction != current.pendingAction;
-  // The attendance screen takes over the dialog the strip could not show.
-  const bool dialogHandedOver = current.pendingAction == AppWindowPendingAction::showAttendanceDialog;
+  // Dialogs do not fit the strip: going to it closes them, and the
+  // attendance state forgets the one it had asked for. The idle prompt
+  // stays, as the window comes back for it. (The way back opens nothing the
+  // strip had: a dialog the state asks for meanwhile brings the main window
+  // back itself.)
   const TimerState& timer = scope_->timer()->state();
-  if (modeChanged && !dialogHandedOver && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
+  if (modeChanged && current.isFloating() && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
     dismissAllAppDialogs();
-    if (!unscheduled) scope_->attendance()->add(AttendanceDialogDismissed{});
+    scope_->attendance()->add(AttendanceDialogDismissed{});
   }
   if (unscheduled && !current.isFloating() && (modeChanged || newlyPending)) {
     if (!handOverGate_) handOverGate_ = makeFrameGate(*scope_);
@@ -142,51 +125,6 @@ void AppRootShellController::onWindowState() {
       scope_->appWindow()->clearPendingAction();
     });
   }
-}
-
-void AppRootShellController::onTimerState() {
-  const TimerState& state = scope_->timer()->state();
-  const bool changed = state.showIdleDialog != lastIdleDialog_ || state.showIdleAwayDialog != lastIdleAwayDialog_;
-  lastIdleDialog_ = state.showIdleDialog;
-  lastIdleAwayDialog_ = state.showIdleAwayDialog;
-  if (changed && scope_->auth()->state().isAuthenticated()) openIdlePrompt();
-}
-
-void AppRootShellController::openIdlePrompt() {
-  const TimerState& state = scope_->timer()->state();
-  if ((!state.showIdleDialog && !state.showIdleAwayDialog) || idlePromptOpen_) return;
-  idlePromptOpen_ = true;
-  if (!idlePromptGate_) idlePromptGate_ = makeFrameGate(*scope_);
-  idlePromptGate_->schedule([this] { runDetached(runIdlePrompt(), lcState(), QStringLiteral("idle prompt")); });
-}
-
-QCoro::Task<> AppRootShellController::runIdlePrompt() {
-  const TimerState state = scope_->timer()->state();
-  if (!state.showIdleDialog && !state.showIdleAwayDialog) {
-    idlePromptOpen_ = false;
-    co_return;
-  }
-  std::weak_ptr<bool> mounted = mounted_;
-  struct ClearFlag {
-    std::weak_ptr<bool> mounted;
-    bool& flag;
-    ~ClearFlag() {
-      if (!mounted.expired()) flag = false;
-    }
-  } clear{mounted, idlePromptOpen_};
-  // The main window comes forward and stays in front while the prompt is
-  // shown.
-  AppWindowCubit* window = scope_->appWindow();
-  co_await promptWindowCall(scope_->scheduler(), window->restoreDashboard(), "restore");
-  co_await promptWindowCall(scope_->scheduler(), window->pinPromptToFront(), "pin");
-  struct Unpin {
-    AppWindowCubit* window;
-    ~Unpin() { runDetached(window->unpinPrompt(), lcWindow(), QStringLiteral("idle prompt unpin")); }
-  } unpin{window};
-  QVariantMap properties;
-  properties.insert(QStringLiteral("secondsRemaining"), state.idlePromptSecondsRemaining);
-  properties.insert(QStringLiteral("systemIdleSeconds"), static_cast<qint64>(state.systemIdleTime.count()));
-  co_await AppNavigator::instance().open(QStringLiteral("idlePrompt"), properties);
 }
 
 // ---- ResumeSpotlightDismisser ----
@@ -220,11 +158,9 @@ void HomeShellController::componentComplete() {
     return;
   }
   scope_->activity()->add(ActivityLoadRequested{});
-  // Coming back from the strip to show its dialog: the attendance state is
+  // Back from the strip to show a dialog of the attendance state: the day is
   // live and holds that dialog, which a fresh start would drop.
-  if (scope_->appWindow()->state().pendingAction != AppWindowPendingAction::showAttendanceDialog) {
-    scope_->attendance()->add(AttendanceStarted{});
-  }
+  if (!scope_->attendanceDialogs()->presenting()) scope_->attendance()->add(AttendanceStarted{});
   // The live counters run from the first signed-in screen on.
   scope_->activityCounter();
   version_ = scope_->applicationVersion();

@@ -20,8 +20,8 @@ std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope);
 
 // What the root view shows and does around sign-in: the screen choice, the
 // window layout for the auth state, the reset of the signed-in state
-// machines at sign-out, the hand-over of a start-unscheduled-shift request
-// from the mini tracker, and the gate that opens the idle prompt. Lives as
+// machines at sign-out, and what a change of window mode does to dialogs
+// and to a start-unscheduled-shift request from the mini tracker. Lives as
 // long as the AppRootShell view that creates it.
 class AppRootShellController : public QObject, public QQmlParserStatus {
   Q_OBJECT
@@ -47,21 +47,14 @@ class AppRootShellController : public QObject, public QQmlParserStatus {
  private:
   void onAuthState();
   void onWindowState();
-  void onTimerState();
   void syncWindowForAuth();
   void updateScreen();
-  void openIdlePrompt();
-  QCoro::Task<> runIdlePrompt();
 
   AppScope* scope_ = nullptr;
   Screen screen_ = Login;
   std::optional<AppWindowState> lastWindowState_;
-  bool idlePromptOpen_ = false;
-  bool lastIdleDialog_ = false;
-  bool lastIdleAwayDialog_ = false;
   std::unique_ptr<OneShotFrameGate> firstFrameGate_;
   std::unique_ptr<OneShotFrameGate> handOverGate_;
-  std::unique_ptr<OneShotFrameGate> idlePromptGate_;
   std::shared_ptr<bool> mounted_ = std::make_shared<bool>(true);
 };
 

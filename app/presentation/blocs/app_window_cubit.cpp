@@ -60,13 +60,6 @@ QCoro::Task<> AppWindowCubit::restoreDashboardForUnscheduledShift() {
   }
 }
 
-QCoro::Task<> AppWindowCubit::restoreDashboardForAttendanceDialog() {
-  // Outside the strip the attendance screen is on view and shows it itself.
-  if (!state().isFloating()) co_return;
-  co_await service_.restoreDashboard();
-  emitState(state().copyWith(AppWindowMode::dashboard, AppWindowPendingAction::showAttendanceDialog));
-}
-
 QCoro::Task<> AppWindowCubit::enterFloatingOverlay() {
   if (state().isFloating()) co_return;
   QPointer<AppWindowCubit> self(this);

@@ -18,7 +18,7 @@ class AppWindowEnums {
  public:
   enum Mode { dashboard, floatingOverlay };
   Q_ENUM(Mode)
-  enum PendingAction { none, startUnscheduledShift, showAttendanceDialog };
+  enum PendingAction { none, startUnscheduledShift };
   Q_ENUM(PendingAction)
 };
 using AppWindowMode = AppWindowEnums::Mode;
@@ -56,9 +56,6 @@ class AppWindowCubit final : public Cubit<AppWindowState> {
   QCoro::Task<> enterLoginLayout();
   QCoro::Task<> restoreDashboard();
   QCoro::Task<> restoreDashboardForUnscheduledShift();
-  // The mini tracker has an attendance dialog or message to show that does
-  // not fit the strip: the main window comes back and shows it.
-  QCoro::Task<> restoreDashboardForAttendanceDialog();
   QCoro::Task<> enterFloatingOverlay();
   QCoro::Task<> ensureLargeDashboard();
   QCoro::Task<> ensureCompactDashboard();

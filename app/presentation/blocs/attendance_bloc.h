@@ -114,20 +114,28 @@ struct AttendanceClockOutDialogRequested {};
 struct AttendanceClockOutConfirmed {
   std::optional<QString> reason;
   std::optional<QString> clockOutTime;
+  friend bool operator==(const AttendanceClockOutConfirmed&, const AttendanceClockOutConfirmed&) = default;
 };
 struct AttendanceBreakRequested {};
 struct AttendanceUnscheduledShiftRequested {};
 struct AttendanceSiteSelected {
   qint64 siteId = 0;
+  friend bool operator==(const AttendanceSiteSelected&, const AttendanceSiteSelected&) = default;
 };
 struct AttendanceProfessionSelected {
   qint64 professionId = 0;
+  friend bool operator==(const AttendanceProfessionSelected&, const AttendanceProfessionSelected&) = default;
 };
 struct AttendanceJobConfirmProceed {
   bool isUnscheduled = false;
+  friend bool operator==(const AttendanceJobConfirmProceed&, const AttendanceJobConfirmProceed&) = default;
 };
-struct AttendanceJobConfirmCancelled {};
-struct AttendanceDialogDismissed {};
+struct AttendanceJobConfirmCancelled {
+  friend bool operator==(const AttendanceJobConfirmCancelled&, const AttendanceJobConfirmCancelled&) = default;
+};
+struct AttendanceDialogDismissed {
+  friend bool operator==(const AttendanceDialogDismissed&, const AttendanceDialogDismissed&) = default;
+};
 struct AttendanceServerStatusObserved {
   std::optional<AttendanceStatus> status;
 };

@@ -1,6 +1,7 @@
 // The attendance screen's figures: layout metrics, rings and the reason
 // dialog's form.
 #include "presentation/attendance_view.h"
+#include "presentation/attendance_dialogs.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/timer_bloc.h"
 #include "presentation/floating_tracker_view.h"
@@ -130,6 +131,109 @@ TEST(ClockOutReasonFormTest, TwelveAndTwentyFourHourTexts) {
   for (const auto& [hour, minute, twelve, twentyFour] : cases) {
     EXPECT_EQ(ClockOutReasonForm::format12h(QTime(hour, minute)), twelve);
     EXPECT_EQ(ClockOutReasonForm::format24h(QTime(hour, minute)), twentyFour);
+  }
+}
+
+// Each dialog the state asks for, as its view is opened: its route, words
+// and icon, and for a picker its rows' labels (the title before the name).
+TEST(AttendanceDialogTest, EachDialogOpensItsViewWithItsWords) {
+  AttendanceState s;
+  s.sites = {{7, QStringLiteral("office-1"), QStringLiteral("Head office")},
+             {std::nullopt, std::nullopt, std::nullopt}};
+  s.professions = {{3, QStringLiteral("Driver"), std::nullopt}};
+  struct Case {
+    AttendanceDialogType dialog;
+    const char* route;
+    QVariantMap properties;
+  };
+  const Case cases[] = {
+      {AttendanceDialogType::clockOutConfirm,
+       "attendanceConfirm",
+       {{"heading", "Clock out"},
+        {"question", "Are you sure you want to clock out?"},
+        {"acceptText", "Clock out"},
+        {"icon", "logout"},
+        {"destructive", true}}},
+      {AttendanceDialogType::jobNotQualified,
+       "attendanceConfirm",
+       {{"heading", "Clock in"},
+        {"question", "You may not be qualified for this job. Do you want to proceed?"},
+        {"acceptText", "Proceed"},
+        {"icon", "warning_amber"},
+        {"destructive", false}}},
+      {AttendanceDialogType::clockOutReason, "clockOutReason", {}},
+      {AttendanceDialogType::selectSite,
+       "attendancePicker",
+       {{"heading", "Select site"}, {"icon", "place"}, {"labels", QStringList{"Head office", ""}}}},
+      {AttendanceDialogType::selectProfession,
+       "attendancePicker",
+       {{"heading", "Select profession"}, {"icon", "badge"}, {"labels", QStringList{"Driver"}}}},
+  };
+  for (const Case& c : cases) {
+    s.dialog = c.dialog;
+    const std::optional<AttendanceDialogView> view = attendanceDialogView(s);
+    ASSERT_TRUE(view.has_value());
+    SCOPED_TRACE(c.route);
+    EXPECT_EQ(view->route, c.route);
+    EXPECT_EQ(view->properties, c.properties);
+  }
+  s.dialog = AttendanceDialogType::none;
+  EXPECT_FALSE(attendanceDialogView(s).has_value());
+}
+
+// How each dialog closed, and what the attendance state hears of it: a
+// dialog closed from outside, or a row without an id, tells it nothing.
+TEST(AttendanceDialogTest, EachAnswerSendsItsEventOrNothing) {
+  using Type = AttendanceDialogType;
+  using Outcome = ClockOutReasonForm::Outcome;
+  AttendanceState s;
+  s.sites = {{7, QStringLiteral("Head office"), std::nullopt}, {std::nullopt, QStringLiteral("Nowhere"), std::nullopt}};
+  s.professions = {{3, QStringLiteral("Driver"), std::nullopt}};
+  const Outcome overtime{{}, QStringLiteral("Working overtime"), std::nullopt};
+  const Outcome forgotten{{}, QStringLiteral("Forget to Clock out"), QStringLiteral("00:05")};
+  const Outcome noTime{QStringLiteral("Select time"), {}, std::nullopt};
+  const QVariant closed;
+  struct Case {
+    const char* what;
+    Type dialog;
+    QVariant answer;
+    bool unscheduled;
+    Outcome reason;
+    AttendanceDialogEvent expected;
+  };
+  const Case cases[] = {
+      {"confirm closed from outside", Type::clockOutConfirm, closed, false, {}, std::monostate{}},
+      {"confirm cancelled", Type::clockOutConfirm, false, false, {}, AttendanceDialogDismissed{}},
+      {"confirm accepted", Type::clockOutConfirm, true, false, {}, AttendanceClockOutConfirmed{}},
+      {"confirm answered a number", Type::clockOutConfirm, 1, false, {}, std::monostate{}},
+      {"job proceeds, unscheduled", Type::jobNotQualified, true, true, {}, AttendanceJobConfirmProceed{true}},
+      {"job proceeds", Type::jobNotQualified, true, false, {}, AttendanceJobConfirmProceed{false}},
+      {"job cancelled", Type::jobNotQualified, false, true, {}, AttendanceJobConfirmCancelled{}},
+      {"job closed from outside", Type::jobNotQualified, closed, true, {}, std::monostate{}},
+      {"reason confirmed", Type::clockOutReason, true, false, overtime,
+       AttendanceClockOutConfirmed{QStringLiteral("Working overtime"), std::nullopt}},
+      {"reason with its time", Type::clockOutReason, true, false, forgotten,
+       AttendanceClockOutConfirmed{QStringLiteral("Forget to Clock out"), QStringLiteral("00:05")}},
+      {"reason confirmed with an error", Type::clockOutReason, true, false, noTime, std::monostate{}},
+      {"reason cancelled", Type::clockOutReason, false, false, overtime, AttendanceDialogDismissed{}},
+      {"reason closed from outside", Type::clockOutReason, closed, false, overtime, std::monostate{}},
+      {"site row", Type::selectSite, 0, false, {}, AttendanceSiteSelected{7}},
+      {"site row without an id", Type::selectSite, 1, false, {}, std::monostate{}},
+      {"site row past the end", Type::selectSite, 2, false, {}, std::monostate{}},
+      {"site row before the start", Type::selectSite, -1, false, {}, std::monostate{}},
+      {"site picker's cross", Type::selectSite, false, false, {}, AttendanceDialogDismissed{}},
+      {"site picker answered true", Type::selectSite, true, false, {}, std::monostate{}},
+      {"site picker closed from outside", Type::selectSite, closed, false, {}, std::monostate{}},
+      {"profession row", Type::selectProfession, 0, false, {}, AttendanceProfessionSelected{3}},
+      {"profession picker's cross", Type::selectProfession, false, false, {}, AttendanceDialogDismissed{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.dialog = c.dialog;
+    const std::optional<AttendanceDialogView> view = attendanceDialogView(s);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_TRUE(attendanceDialogEvent(c.dialog, c.answer, *view, c.unscheduled, c.reason) == c.expected)
+        << "got event #" << attendanceDialogEvent(c.dialog, c.answer, *view, c.unscheduled, c.reason).index();
   }
 }
 

@@ -1,35 +1,39 @@
 import QtQuick
 import Corvantix.App
 
-// The clock-out confirmation ("clockOut") or the job-qualification warning
-// ("job"). The confirm button answers true, "Cancel" false; a click beside
-// the dialog answers nothing.
+// A yes-or-no question of the attendance state: the clock-out confirmation
+// or the job-qualification warning, in the words it is given. The confirm
+// button answers true, "Cancel" false; a click beside the dialog answers
+// nothing.
 AppDialog {
     id: dialog
     objectName: "attendanceConfirmDialog"
-    property string kind: "clockOut"
-    readonly property bool job: kind === "job"
-    accessibleName: job ? "Clock in" : "Clock out"
-    description: job ? "You may not be qualified for this job. Do you want to proceed?"
-                     : "Are you sure you want to clock out?"
+    property string question: ""
+    property string acceptText: ""
+    property string icon: ""
+    // A step that cannot be taken back (clocking out) rather than a warning.
+    property bool destructive: false
+    // Drawn by the dialog itself, beside its icon.
+    property string heading: ""
+    accessibleName: heading
+    description: question
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(400), ScreenScale.px(400))
     IconBadge {
         anchors.horizontalCenter: parent.horizontalCenter
-        icon: dialog.job ? "warning_amber" : "logout"
-        tint: dialog.job ? Theme.warning : Theme.destructive
+        icon: dialog.icon
+        tint: dialog.destructive ? Theme.destructive : Theme.warning
     }
     AppText {
         objectName: "confirmTitle"
         width: parent.width
-        text: dialog.job ? "Clock in" : "Clock out"
+        text: dialog.heading
         role: Theme.heading
         horizontalAlignment: Text.AlignHCenter
     }
     AppText {
         objectName: "confirmText"
         width: parent.width
-        text: dialog.job ? "You may not be qualified for this job. Do you want to proceed?"
-                         : "Are you sure you want to clock out?"
+        text: dialog.question
         role: Theme.body
         color: Theme.textSecondary
         horizontalAlignment: Text.AlignHCenter
@@ -50,8 +54,8 @@ AppDialog {
             objectName: "confirmAccept"
             width: (parent.width - parent.spacing) / 2
             implicitHeight: ScreenScale.px(42)
-            text: dialog.job ? "Proceed" : "Clock out"
-            filledColor: dialog.job ? Theme.brand : Theme.destructive
+            text: dialog.acceptText
+            filledColor: dialog.destructive ? Theme.destructive : Theme.brand
             onClicked: dialog.answer(true)
         }
     }

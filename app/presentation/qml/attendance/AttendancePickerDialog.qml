@@ -2,14 +2,17 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Corvantix.App
 
-// Picks a site ("site") or a profession ("profession"). A row answers
-// {id}; the close cross answers false; a click beside it answers nothing.
+// Picks a site or a profession from the labels it is given. A row answers
+// its number; the close cross answers false; a click beside it answers
+// nothing.
 AppDialog {
     id: dialog
     objectName: "attendancePickerDialog"
-    property string kind: "site"
-    property var entries: []
-    accessibleName: kind === "site" ? "Select site" : "Select profession"
+    property string icon: ""
+    property var labels: []
+    // Drawn by the dialog itself, beside its icon.
+    property string heading: ""
+    accessibleName: heading
     width: Math.min(parent ? parent.width - ScreenScale.px(48) : ScreenScale.px(420), ScreenScale.px(420))
     Row {
         width: parent.width
@@ -20,7 +23,7 @@ AppDialog {
             color: Theme.brandTintStrong
             Icon {
                 anchors.centerIn: parent
-                name: dialog.kind === "site" ? "place" : "badge"
+                name: dialog.icon
                 size: parent.width * 0.55
                 color: Theme.brand
             }
@@ -29,7 +32,7 @@ AppDialog {
             objectName: "pickerTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - badge.width - close.width - parent.spacing * 2
-            text: dialog.kind === "site" ? "Select site" : "Select profession"
+            text: dialog.heading
             role: Theme.heading
             elide: Text.ElideRight
         }
@@ -49,12 +52,12 @@ AppDialog {
         height: Math.min(contentHeight, (dialog.parent ? dialog.parent.height : 480) * 0.6)
         clip: true
         spacing: ScreenScale.px(8)
-        model: dialog.entries
+        model: dialog.labels
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         delegate: Rectangle {
             objectName: "pickerRow"
-            required property var modelData
+            required property string modelData
             required property int index
             width: ListView.view.width
             height: ScreenScale.px(44)
@@ -66,7 +69,7 @@ AppDialog {
                 anchors.leftMargin: ScreenScale.px(14)
                 anchors.right: chevron.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: modelData.label
+                text: modelData
                 role: Theme.body
                 elide: Text.ElideRight
             }
@@ -80,9 +83,9 @@ AppDialog {
             ActionButton {
                 id: row
                 anchors.fill: parent
-                text: modelData.label
-                Accessible.name: modelData.label
-                onClicked: dialog.answer({ id: modelData.id })
+                text: modelData
+                Accessible.name: modelData
+                onClicked: dialog.answer(index)
                 background: FocusRing { control: row; gap: 0; cornerRadius: ScreenScale.px(10) }
             }
         }

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Corvantix.App
 
 // Why the clock-out is late or early: one of eight reasons, a time for a
-// forgotten clock-out, a text for "Other". "Confirm" answers {reason, time};
-// "Cancel" and the cross answer false; a click beside it answers nothing.
+// forgotten clock-out, a text for "Other", filled into the form it is
+// given. "Confirm" answers true once the form has no error; "Cancel" and
+// the cross answer false; a click beside it answers nothing.
 AppDialog {
     id: dialog
     objectName: "clockOutReasonDialog"
@@ -15,7 +16,7 @@ AppDialog {
     readonly property var icons: ["timer", "schedule", "logout", "account_circle", "build",
                                   "favorite_border", "warning_amber", "more_horiz"]
 
-    ClockOutReasonForm { id: reasonForm }
+    required property ClockOutReasonForm form
 
     Row {
         width: parent.width
@@ -56,7 +57,7 @@ AppDialog {
         id: timePicker
         visible: dialog.pickingTime
         width: parent.width
-        onPicked: (hour, minute) => { reasonForm.pickTime(hour, minute); dialog.pickingTime = false }
+        onPicked: (hour, minute) => { dialog.form.pickTime(hour, minute); dialog.pickingTime = false }
         onCancelled: dialog.pickingTime = false
     }
 
@@ -79,9 +80,9 @@ AppDialog {
             width: options.width - ScreenScale.px(6)
             spacing: ScreenScale.px(10)
             Repeater {
-                model: reasonForm.reasons
+                model: dialog.form.reasons
                 delegate: ClockOutReasonCard {
-                    form: reasonForm
+                    form: dialog.form
                     width: cards.width
                     icon: dialog.icons[index]
                     // Reached by Tab while scrolled away: brought into view.
@@ -94,7 +95,7 @@ AppDialog {
                     }
                     onTimeRequested: (field) => {
                         dialog.timeField = field
-                        timePicker.start(reasonForm.timeHour, reasonForm.timeMinute)
+                        timePicker.start(dialog.form.timeHour, dialog.form.timeMinute)
                         dialog.pickingTime = true
                     }
                 }
@@ -119,12 +120,9 @@ AppDialog {
             implicitHeight: ScreenScale.px(40)
             text: "Confirm"
             onClicked: {
-                const result = reasonForm.confirm()
-                if (result.error) {
-                    messageBar.show(result.error, true)
-                    return
-                }
-                dialog.answer(result)
+                const error = dialog.form.error()
+                if (error) messageBar.show(error, true)
+                else dialog.answer(true)
             }
         }
     }

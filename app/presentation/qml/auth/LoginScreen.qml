@@ -10,8 +10,6 @@ Rectangle {
     color: Theme.white
 
     readonly property bool loading: AppScope.auth.state.isLoading
-    property int forgotRouteId: -1
-    property int menuRouteId: -1
 
     function submit() {
         emailField.errorText = AuthFormRules.requiredTrimmed(emailField.text)
@@ -24,32 +22,22 @@ Rectangle {
 
     EnvironmentMenuGesture {
         id: gesture
-        onOpenRequested: screen.menuRouteId = AppScope.navigator.request("serverMenu", {})
+        onOpenRequested: routes.openServerMenu()
+    }
+
+    LoginScreenController {
+        id: routes
+        onServerChosen: (key) => messageBar.show("Server: " + key, false, 2000)
+        onAccountRecovered: (email, serviceCode) => {
+            emailField.text = email
+            serviceCodeField.text = serviceCode
+        }
+        onRouteClosed: Qt.callLater(emailField.forceFocus)
     }
 
     Connections {
         target: AppScope.auth
         function onLoginFailed(message) { messageBar.show(message, true) }
-    }
-    Connections {
-        target: AppScope.navigator
-        function onRouteClosed(id, result) {
-            if (id === screen.forgotRouteId) {
-                screen.forgotRouteId = -1
-                if (result) {
-                    emailField.text = result.email
-                    serviceCodeField.text = result.serviceCode
-                }
-                Qt.callLater(emailField.forceFocus)
-            } else if (id === screen.menuRouteId) {
-                screen.menuRouteId = -1
-                Qt.callLater(emailField.forceFocus)
-                if (result) {
-                    AppScope.auth.chooseEnvironment(result)
-                    messageBar.show("Server: " + result, false, 2000)
-                }
-            }
-        }
     }
 
     DesktopTitleBar {
@@ -138,10 +126,7 @@ Rectangle {
                         bottomPadding: ScreenScale.px(4)
                     }
                     background: null
-                    onClicked: screen.forgotRouteId = AppScope.navigator.request("forgotPassword", {
-                        initialEmail: emailField.text.trim(),
-                        initialServiceCode: serviceCodeField.text.trim()
-                    })
+                    onClicked: routes.openPasswordRecovery(emailField.text, serviceCodeField.text)
                 }
             }
             AuthSubmitButton {

@@ -24,23 +24,10 @@ Popup {
 
     ScreenshotPreviewController { id: preview; objectName: "previewController"; index: dialog.startIndex }
 
-    // The full-screen view's route while it is open; the main window is
-    // full screen for as long.
-    property int fullScreenRoute: -1
-    function showFullScreen() {
-        if (fullScreenRoute !== -1 || preview.source === "") return
-        preview.enterFullScreen()
-        fullScreenRoute = AppScope.navigator.request("screenshotFullScreen", {
-            source: preview.source, timeText: preview.timeText })
-    }
+    function showFullScreen() { preview.showFullScreen() }
     Connections {
-        target: AppScope.navigator
-        function onRouteClosed(id, result) {
-            if (id !== dialog.fullScreenRoute) return
-            dialog.fullScreenRoute = -1
-            preview.exitFullScreen()
-            dialog.contentItem.forceActiveFocus()
-        }
+        target: preview
+        function onFullScreenClosed() { dialog.contentItem.forceActiveFocus() }
     }
 
     // Named on the popup's own item, as the dialogs are (see AppDialog).
