@@ -176,19 +176,18 @@ const ActivityCounterState& ActivityScreenController::live() const {
   return scope_ != nullptr ? scope_->activityCounter()->state() : nothingYet<ActivityCounterState>();
 }
 
-QString ActivityScreenController::body() const {
-  const ActivityState& s = state();
-  if (s.status == ActivityStatus::loading) return QStringLiteral("loading");
-  const bool hasLive = live().hasData();
+ActivityScreenController::Body ActivityScreenController::body() const { return bodyOf(state(), live().hasData()); }
+
+ActivityScreenController::Body ActivityScreenController::bodyOf(const ActivityState& s, bool hasLive) {
+  if (s.status == ActivityStatus::loading) return Body::Loading;
   if (s.status == ActivityStatus::failure && !s.summary && !hasLive) {
-    return s.isConnectivityError ? QStringLiteral("offline") : QStringLiteral("failed");
+    return s.isConnectivityError ? Body::Offline : Body::Failed;
   }
   const DesktopActivitySummary summary = s.summary.value_or(DesktopActivitySummary{});
   const bool allZero = summary.totalTrackedSeconds == 0 && summary.activeSeconds == 0 && summary.idleSeconds == 0 &&
                        summary.mouseEvents == 0 && summary.keyboardEvents == 0 && summary.screenshotCount == 0 &&
                        summary.sessionCount == 0 && summary.meetingTime == 0;
-  if (allZero && !hasLive) return QStringLiteral("empty");
-  return QStringLiteral("content");
+  return allZero && !hasLive ? Body::Empty : Body::Content;
 }
 
 QString ActivityScreenController::failureMessage() const {
@@ -228,18 +227,20 @@ QString ActivityScreenController::screenshotCount() const {
   return QString::number(state().summary ? state().summary->screenshotCount : 0);
 }
 
-QString ActivityScreenController::timelineBody() const {
-  if (state().timeline.empty()) {
-    return state().timelineStatus == ActivityStatus::loading ? QStringLiteral("loading") : QStringLiteral("empty");
-  }
-  return QStringLiteral("chart");
+ActivityScreenController::TimelineBody ActivityScreenController::timelineBody() const {
+  return timelineBodyOf(state());
+}
+
+ActivityScreenController::TimelineBody ActivityScreenController::timelineBodyOf(const ActivityState& s) {
+  if (!s.timeline.empty()) return TimelineBody::Chart;
+  return s.timelineStatus == ActivityStatus::loading ? TimelineBody::Loading : TimelineBody::Empty;
 }
 
 void ActivityScreenController::reload() {
   if (scope_ == nullptr) return;
   scope_->activity()->add(ActivityLoadRequested{});
-  if (view_ == 2) scope_->activity()->add(ActivityTimelineRequested{});
-  if (view_ == 1) {
+  if (view_ == View::Timeline) scope_->activity()->add(ActivityTimelineRequested{});
+  if (view_ == View::Apps) {
     scope_->apps()->reset();
     scope_->apps()->loadIfNeeded();
   }
@@ -247,24 +248,25 @@ void ActivityScreenController::reload() {
 
 void ActivityScreenController::selectView(int index) {
   if (scope_ == nullptr || index < 0 || index > 2) return;
-  if (index != view_) {
-    view_ = index;
+  const auto chosen = static_cast<View>(index);
+  if (chosen != view_) {
+    view_ = chosen;
     emit viewChanged();
   }
-  if (index == 1) {
+  if (chosen == View::Apps) {
     scope_->activity()->add(ActivityAppsFlushRequested{});
     // Enough rows for the list area below the header, the totals and the
     // control, so that the first page fills it.
     scope_->apps()->setPageSize(appsPageSizeFor(scope_->window().height() - 348));
     scope_->apps()->loadIfNeeded();
   }
-  if (index == 2) scope_->activity()->add(ActivityTimelineRequested{});
+  if (chosen == View::Timeline) scope_->activity()->add(ActivityTimelineRequested{});
 }
 
 void ActivityScreenController::onActivity() {
   // The dashboard's state moves every second (the engine's snapshot); only
   // what the screen shows is passed on.
-  const QString nextBody = body();
+  const Body nextBody = body();
   if (nextBody != lastBody_) {
     lastBody_ = nextBody;
     emit bodyChanged();
@@ -300,7 +302,7 @@ void ActivityScreenController::onAttendance() {
   shiftActive_ = active;
   // Clocking in or out changes the day's figures.
   reload();
-  if (view_ != 1) scope_->apps()->reset();
+  if (view_ != View::Apps) scope_->apps()->reset();
 }
 
 const AppsState& ActivityScreenController::apps() const {
@@ -309,20 +311,22 @@ const AppsState& ActivityScreenController::apps() const {
 
 int ActivityScreenController::appsFilter() const { return static_cast<int>(apps().filter); }
 
-QString ActivityScreenController::appsBody() const {
-  const AppsState& a = apps();
-  if (!a.items.empty()) return QStringLiteral("list");
-  if (a.status == AppsStatus::loading || a.status == AppsStatus::initial) return QStringLiteral("loading");
-  return a.error ? QStringLiteral("error") : QStringLiteral("empty");
+ActivityScreenController::AppsBody ActivityScreenController::appsBody() const { return appsBodyOf(apps()); }
+
+ActivityScreenController::AppsBody ActivityScreenController::appsBodyOf(const AppsState& a) {
+  if (!a.items.empty()) return AppsBody::List;
+  if (a.status == AppsStatus::loading || a.status == AppsStatus::initial) return AppsBody::Loading;
+  return a.error ? AppsBody::Error : AppsBody::Empty;
 }
 
 QString ActivityScreenController::appsError() const { return apps().error.value_or(QString()); }
 
-QString ActivityScreenController::appsFooter() const {
-  const AppsState& a = apps();
-  if (a.isLoadingMore) return QStringLiteral("loading");
-  if (a.error) return QStringLiteral("error");
-  return a.hasMore ? QStringLiteral("more") : QStringLiteral("end");
+ActivityScreenController::AppsFooter ActivityScreenController::appsFooter() const { return appsFooterOf(apps()); }
+
+ActivityScreenController::AppsFooter ActivityScreenController::appsFooterOf(const AppsState& a) {
+  if (a.isLoadingMore) return AppsFooter::Loading;
+  if (a.error) return AppsFooter::Error;
+  return a.hasMore ? AppsFooter::More : AppsFooter::End;
 }
 
 void ActivityScreenController::chooseAppsFilter(int filter) {
@@ -342,7 +346,7 @@ void ActivityScreenController::pageScrolled(double position, double maximum) {
   // After a failed page the footer's "Try again" asks again: its error text
   // moves the list, and asking on every move would ask a failing service
   // again and again.
-  if (scope_ == nullptr || view_ != 1 || apps().error) return;
+  if (scope_ == nullptr || view_ != View::Apps || apps().error) return;
   if (position >= maximum - kLoadMoreWithin) scope_->apps()->loadMore();
 }
 

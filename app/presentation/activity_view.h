@@ -56,8 +56,7 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  // "loading", "failed", "offline", "empty" or "content".
-  Q_PROPERTY(QString body READ body NOTIFY bodyChanged)
+  Q_PROPERTY(Body body READ body NOTIFY bodyChanged)
   Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY bodyChanged)
   // The six cards' values, in the order of the cards, and the strip.
   Q_PROPERTY(QStringList cardValues READ cardValues NOTIFY summaryChanged)
@@ -66,43 +65,65 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   // Beside the key and click totals where the desktop lets them be counted
   // only in part or not at all; empty where they are whole.
   Q_PROPERTY(QString countsNote READ countsNote NOTIFY countsNoteChanged)
-  // 0 "States", 1 "Apps", 2 "Timeline".
-  Q_PROPERTY(int view READ view NOTIFY viewChanged)
+  Q_PROPERTY(View view READ view NOTIFY viewChanged)
   // [{label, icon, colorKey, time}], newest first.
   Q_PROPERTY(QVariantList sessionRows READ sessionRows NOTIFY sessionRowsChanged)
-  // "loading", "empty" or "chart".
-  Q_PROPERTY(QString timelineBody READ timelineBody NOTIFY timelineChanged)
+  Q_PROPERTY(TimelineBody timelineBody READ timelineBody NOTIFY timelineChanged)
   // [{share, faded, bandKey, tooltip}] for every slot; cards for the slots with data.
   Q_PROPERTY(QVariantList timelineBars READ timelineBars NOTIFY timelineChanged)
   Q_PROPERTY(QVariantList timelineCards READ timelineCards NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineStart READ timelineStart NOTIFY timelineChanged)
   Q_PROPERTY(QString timelineEnd READ timelineEnd NOTIFY timelineChanged)
-  // The Apps view: 0 all, 1 applications, 2 websites; "loading", "empty",
-  // "error" or "list"; the list's foot: "loading", "error", "more" or "end".
+  // The Apps view: 0 all, 1 applications, 2 websites; its body and the
+  // list's foot.
   Q_PROPERTY(int appsFilter READ appsFilter NOTIFY appsChanged)
-  Q_PROPERTY(QString appsBody READ appsBody NOTIFY appsChanged)
+  Q_PROPERTY(AppsBody appsBody READ appsBody NOTIFY appsChanged)
   Q_PROPERTY(QString appsError READ appsError NOTIFY appsChanged)
-  Q_PROPERTY(QString appsFooter READ appsFooter NOTIFY appsChanged)
+  Q_PROPERTY(AppsFooter appsFooter READ appsFooter NOTIFY appsChanged)
   Q_PROPERTY(QAbstractListModel* appsModel READ appsModel CONSTANT)
   // Whether the screen is on view; hidden, the totals' changes are held back.
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
+  // What the tab shows: its first load, how that failed, a day without
+  // anything yet, or the day.
+  enum class Body { Loading, Failed, Offline, Empty, Content };
+  Q_ENUM(Body)
+  // The three views of the day, in the order of the segmented control.
+  enum class View { States, Apps, Timeline };
+  Q_ENUM(View)
+  enum class TimelineBody { Loading, Empty, Chart };
+  Q_ENUM(TimelineBody)
+  // The apps list before its first page, without items, after a failed
+  // first page, or with its items.
+  enum class AppsBody { Loading, Empty, Error, List };
+  Q_ENUM(AppsBody)
+  // The list's foot: the next page loading, its failure, a page to ask
+  // for, or the end.
+  enum class AppsFooter { Loading, Error, More, End };
+  Q_ENUM(AppsFooter)
+
   explicit ActivityScreenController(QObject* parent = nullptr);
   ~ActivityScreenController() override;
 
   void classBegin() override {}
   void componentComplete() override;
 
-  [[nodiscard]] QString body() const;
+  [[nodiscard]] Body body() const;
+  // The bodies of what the states show; `hasLive`: a shift's live figures
+  // are there.
+  static Body bodyOf(const ActivityState& activity, bool hasLive);
+  static TimelineBody timelineBodyOf(const ActivityState& activity);
+  static AppsBody appsBodyOf(const AppsState& apps);
+  static AppsFooter appsFooterOf(const AppsState& apps);
   [[nodiscard]] QString failureMessage() const;
   [[nodiscard]] QStringList cardValues() const;
   [[nodiscard]] int activePercentValue() const;
   [[nodiscard]] QString screenshotCount() const;
   [[nodiscard]] QString countsNote() const { return countsNote_; }
-  [[nodiscard]] int view() const { return view_; }
+  [[nodiscard]] View view() const { return view_; }
   [[nodiscard]] QVariantList sessionRows() const { return sessionRows_; }
-  [[nodiscard]] QString timelineBody() const;
+  [[nodiscard]] TimelineBody timelineBody() const;
   [[nodiscard]] QVariantList timelineBars() const { return timelineBars_; }
   [[nodiscard]] QVariantList timelineCards() const { return timelineCards_; }
   [[nodiscard]] QString timelineStart() const { return timelineStart_; }
@@ -112,12 +133,13 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   void setShown(bool shown);
 
   [[nodiscard]] int appsFilter() const;
-  [[nodiscard]] QString appsBody() const;
+  [[nodiscard]] AppsBody appsBody() const;
   [[nodiscard]] QString appsError() const;
-  [[nodiscard]] QString appsFooter() const;
+  [[nodiscard]] AppsFooter appsFooter() const;
   [[nodiscard]] QAbstractListModel* appsModel() { return &appsModel_; }
 
   Q_INVOKABLE void reload();
+  // By the view's place in the segmented control.
   Q_INVOKABLE void selectView(int index);
   Q_INVOKABLE void chooseAppsFilter(int filter);
   Q_INVOKABLE void retryApps();
@@ -154,8 +176,8 @@ class ActivityScreenController : public QObject, public QQmlParserStatus {
   AppScope* scope_ = nullptr;
   QString countsNote_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  int view_ = 0;
-  QString lastBody_;
+  View view_ = View::States;
+  std::optional<Body> lastBody_;
   std::optional<bool> shiftActive_;
   std::vector<SessionStateEntity> shownStates_;
   std::vector<TimelineSlot> shownSlots_;

@@ -133,13 +133,14 @@ void ScreenshotsScreenController::onState() {
   emit changed();
 }
 
-QString ScreenshotsScreenController::body() const {
-  const ScreenshotsState& s = state();
-  if (s.status == ScreenshotsStatus::loading) return QStringLiteral("loading");
-  if (!s.items.empty()) return QStringLiteral("grid");
+ScreenshotsScreenController::Body ScreenshotsScreenController::body() const { return bodyOf(state()); }
+
+ScreenshotsScreenController::Body ScreenshotsScreenController::bodyOf(const ScreenshotsState& s) {
+  if (s.status == ScreenshotsStatus::loading) return Body::Loading;
+  if (!s.items.empty()) return Body::Grid;
   // Not reached, rather than "no screenshots": the day may well have some.
-  if (s.status == ScreenshotsStatus::failure && !s.error) return QStringLiteral("offline");
-  return QStringLiteral("empty");
+  if (s.status == ScreenshotsStatus::failure && !s.error) return Body::Offline;
+  return Body::Empty;
 }
 
 QString ScreenshotsScreenController::countText() const {
@@ -150,10 +151,11 @@ QString ScreenshotsScreenController::countText() const {
 
 QString ScreenshotsScreenController::error() const { return state().error.value_or(QString()); }
 
-QString ScreenshotsScreenController::footer() const {
-  const ScreenshotsState& s = state();
-  if (s.isLoadingMore) return QStringLiteral("loading");
-  return s.hasMore ? QStringLiteral("more") : QStringLiteral("end");
+ScreenshotsScreenController::Footer ScreenshotsScreenController::footer() const { return footerOf(state()); }
+
+ScreenshotsScreenController::Footer ScreenshotsScreenController::footerOf(const ScreenshotsState& s) {
+  if (s.isLoadingMore) return Footer::Loading;
+  return s.hasMore ? Footer::More : Footer::End;
 }
 
 void ScreenshotsScreenController::setShown(bool shown) {

@@ -51,26 +51,34 @@ class ScreenshotsScreenController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  // "loading", "offline", "empty" or "grid".
-  Q_PROPERTY(QString body READ body NOTIFY changed)
+  Q_PROPERTY(Body body READ body NOTIFY changed)
   // "20 of 57", or empty before anything was counted.
   Q_PROPERTY(QString countText READ countText NOTIFY changed)
   Q_PROPERTY(QString error READ error NOTIFY changed)
-  // "loading", "more" or "end".
-  Q_PROPERTY(QString footer READ footer NOTIFY changed)
+  Q_PROPERTY(Footer footer READ footer NOTIFY changed)
   Q_PROPERTY(QAbstractListModel* model READ model CONSTANT)
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 
  public:
+  // The first page loading, the day not reached, no screenshots, or the
+  // gallery.
+  enum class Body { Loading, Offline, Empty, Grid };
+  Q_ENUM(Body)
+  // Under the gallery: the next page loading, more to scroll to, the end.
+  enum class Footer { Loading, More, End };
+  Q_ENUM(Footer)
+
   explicit ScreenshotsScreenController(QObject* parent = nullptr);
 
   void classBegin() override {}
   void componentComplete() override;
 
-  [[nodiscard]] QString body() const;
+  [[nodiscard]] Body body() const;
+  static Body bodyOf(const ScreenshotsState& shots);
+  static Footer footerOf(const ScreenshotsState& shots);
   [[nodiscard]] QString countText() const;
   [[nodiscard]] QString error() const;
-  [[nodiscard]] QString footer() const;
+  [[nodiscard]] Footer footer() const;
   [[nodiscard]] QAbstractListModel* model() { return &model_; }
   [[nodiscard]] bool shown() const { return shown_; }
   void setShown(bool shown);

@@ -182,22 +182,23 @@ QString HomeShellController::versionTooltip() const {
 
 void HomeShellController::selectTab(int index) {
   if (scope_ == nullptr || index < 0 || index > 3) return;
-  if (index != selectedTab_) {
-    selectedTab_ = index;
+  const auto tab = static_cast<Tab>(index);
+  if (tab != selectedTab_) {
+    selectedTab_ = tab;
     emit selectedTabChanged();
   }
   syncWindowSizeForTab();
-  switch (index) {
-    case 0:
+  switch (tab) {
+    case Tab::Attendance:
       scope_->attendance()->add(AttendanceRefreshRequested{});
       break;
-    case 1:
+    case Tab::Activity:
       emit activityReloadRequested();
       break;
-    case 2:
+    case Tab::Shots:
       emit shotsReloadRequested();
       break;
-    default:
+    case Tab::Permissions:
       emit permissionsRefreshRequested();
       break;
   }
@@ -205,7 +206,7 @@ void HomeShellController::selectTab(int index) {
 
 void HomeShellController::syncWindowSizeForTab() {
   AppWindowCubit* window = scope_->appWindow();
-  if (selectedTab_ == 0) {
+  if (selectedTab_ == Tab::Attendance) {
     runDetached(window->ensureCompactDashboard(), lcWindow(), QStringLiteral("compact dashboard"));
   } else {
     runDetached(window->ensureLargeDashboard(), lcWindow(), QStringLiteral("large dashboard"));
@@ -219,7 +220,7 @@ void HomeShellController::onConnectivity() {
   if (!reconnected) return;
   scope_->activity()->add(ActivitySyncRequested{});
   scope_->attendance()->add(AttendanceRefreshRequested{});
-  if (selectedTab_ == 2) emit shotsReloadRequested();
+  if (selectedTab_ == Tab::Shots) emit shotsReloadRequested();
 }
 
 void HomeShellController::minimize() {

@@ -84,22 +84,27 @@ class HomeShellController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
+  Q_PROPERTY(Tab selectedTab READ selectedTab NOTIFY selectedTabChanged)
   Q_PROPERTY(QString versionText READ versionText NOTIFY versionChanged)
   Q_PROPERTY(QString versionTooltip READ versionTooltip NOTIFY versionChanged)
 
  public:
+  // The four tabs, in the order of the side navigation.
+  enum class Tab { Attendance, Activity, Shots, Permissions };
+  Q_ENUM(Tab)
+
   explicit HomeShellController(QObject* parent = nullptr);
   ~HomeShellController() override;
 
   void classBegin() override {}
   void componentComplete() override;
 
-  [[nodiscard]] int selectedTab() const { return selectedTab_; }
+  [[nodiscard]] Tab selectedTab() const { return selectedTab_; }
   // "v1.2.3" and "Version 1.2.3"; both empty while the version is unknown.
   [[nodiscard]] QString versionText() const;
   [[nodiscard]] QString versionTooltip() const;
 
+  // By the tab's place in the side navigation.
   Q_INVOKABLE void selectTab(int index);
   Q_INVOKABLE void minimize();
   Q_INVOKABLE void close();
@@ -119,7 +124,7 @@ class HomeShellController : public QObject, public QQmlParserStatus {
   static QCoro::Task<> logoutFlow(std::shared_ptr<bool> mounted, AppScope* scope);
 
   AppScope* scope_ = nullptr;
-  int selectedTab_ = 0;
+  Tab selectedTab_ = Tab::Attendance;
   QString version_;
   bool wasOffline_ = false;
   std::unique_ptr<OneShotFrameGate> firstFrameGate_;

@@ -16,6 +16,7 @@
 #include "task_runner.h"
 #include "ui_driver.h"
 
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -109,6 +110,18 @@ class AppRig {
   std::unique_ptr<AppScope> scope;
   std::unique_ptr<RootView> root;
   UiDriver ui;
+};
+
+// One way a screen's first load fails: the stand-in's faults, the view the
+// screen shows, the field of its message (and the message, where the test
+// knows it) and the button that loads the screen again.
+struct FirstLoadFailure {
+  const char* what;
+  QJsonObject control;
+  const char* view;
+  const char* messageField;
+  QString message;
+  const char* retry;
 };
 
 }  // namespace corvantix::testing

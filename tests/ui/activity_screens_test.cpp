@@ -176,20 +176,14 @@ TEST_F(ActivityScreensTest, TheAppsListPagesAsItScrollsFiltersAndKeepsItsRowsOnA
 // timeline and the apps list say so, and a failed first page of apps offers
 // to try again.
 TEST_F(ActivityScreensTest, FailedAndEmptyLoadsShowTheirOwnViewsAndTryAgain) {
-  struct Case {
-    const char* what;
-    QJsonObject control;
-    const char* view;
-    const char* messageField;
-    const char* retry;
-  };
-  const Case cases[] = {
+  const testing::FirstLoadFailure cases[] = {
       {"the service fails",
        {{"fail_next", 100}, {"fail_status", 500}, {"fail_body", ""}},
        "activityError",
        "activityErrorText",
+       {},
        "activityRetry"},
-      {"the connection drops", {{"close_next", 100}}, "offlineView", "offlineMessage", "offlineRetry"},
+      {"the connection drops", {{"close_next", 100}}, "offlineView", "offlineMessage", {}, "offlineRetry"},
   };
   // Run alone (as the suite runs it) the stand-in's day is empty; after the
   // other tests of this file it holds their activity.
@@ -204,7 +198,7 @@ TEST_F(ActivityScreensTest, FailedAndEmptyLoadsShowTheirOwnViewsAndTryAgain) {
         UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::clockedOut; }, 10000));
   }
   app.reset();
-  for (const Case& c : cases) {
+  for (const testing::FirstLoadFailure& c : cases) {
     SCOPED_TRACE(c.what);
     // The tab's figures are first asked for as the day opens, and again as
     // the tab shows: every ask fails until the retry.

@@ -265,15 +265,7 @@ TEST_F(AttendanceScreensTest, AFailedRequestShowsItsMessageAndLeavesTheDayAndThe
 // The first load of the day: its spinner while the service is slow, then
 // the view each way of failing shows, whose button loads the day again.
 TEST_F(AttendanceScreensTest, TheFirstLoadShowsItsSpinnerThenAFailureViewWhoseButtonLoadsTheDay) {
-  struct Case {
-    const char* what;
-    QJsonObject control;
-    const char* view;
-    const char* messageField;
-    QString message;
-    const char* retry;
-  };
-  const Case cases[] = {
+  const testing::FirstLoadFailure cases[] = {
       {"the service fails",
        {{"fail_next", 1}, {"fail_status", 500}, {"fail_body", ""}},
        "attendanceError",
@@ -288,7 +280,7 @@ TEST_F(AttendanceScreensTest, TheFirstLoadShowsItsSpinnerThenAFailureViewWhoseBu
        "Couldn't reach the server. Please check your internet connection and try again.",
        "offlineRetry"},
   };
-  for (const Case& c : cases) {
+  for (const testing::FirstLoadFailure& c : cases) {
     SCOPED_TRACE(c.what);
     QJsonObject control = c.control;
     control.insert("fail_path", "/home$");

@@ -188,7 +188,7 @@ TEST_F(AuthScreensTest, MinimizeFollowsTheMiniTrackerModeAndReconnectionReloadsO
   EXPECT_EQ(AppNavigator::instance().depth(), 0);
   testing::runToCompletion(app.scope->appWindow()->restoreDashboard());
   ASSERT_TRUE(UiDriver::waitFor([&] { return ui.shown("homeShell") && app.windowSize() == QSize(500, 392); }));
-  EXPECT_EQ(ui.item("homeShell")->property("controller").value<QObject*>()->property("selectedTab"), 0)
+  EXPECT_EQ(ui.item("homeShell")->property("controller").value<QObject*>()->property("selectedTab").toInt(), 0)
       << "a new main window starts at Attendance";
 
   // Mode "hidden" with no tray to hide into: minimised, still reachable.

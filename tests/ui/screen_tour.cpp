@@ -549,7 +549,8 @@ void signedInScreens(StandinProcess& standin) {
   // A day's timeline: bands, a faded slot without data, a minimal bar.
   shootPanel(app, "activity_timeline_chart",
              "import QtQuick\nimport Corvantix.App\nRectangle { color: Theme.background\n"
-             "TimelineView { x: 76; y: 48; width: parent.width - 92; body: \"chart\"; startLabel: \"09:00\"; "
+             "TimelineView { x: 76; y: 48; width: parent.width - 92; body: "
+             "ActivityScreenController.TimelineBody.Chart; startLabel: \"09:00\"; "
              "endLabel: \"11:00\"\n"
              "bars: [{share: 0.92, faded: false, bandKey: \"high\", tooltip: \"\"}, {share: 0.64, faded: false, "
              "bandKey: \"medium\", tooltip: \"\"}, {share: 0.12, faded: true, bandKey: \"none\", tooltip: \"\"}, "

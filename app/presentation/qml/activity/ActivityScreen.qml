@@ -28,8 +28,8 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-        readonly property bool showingApps: activity.body === "content" && activity.view === 1
-        model: showingApps && activity.appsBody === "list" ? activity.appsModel : null
+        readonly property bool showingApps: activity.body === ActivityScreenController.Body.Content && activity.view === ActivityScreenController.View.Apps
+        model: showingApps && activity.appsBody === ActivityScreenController.AppsBody.List ? activity.appsModel : null
         spacing: ScreenScale.px(14)
         // Later, once the layout settled: a page asked for from inside the
         // list's own layout would change the list while it is laid out.
@@ -84,14 +84,14 @@ Rectangle {
 
             Item {
                 objectName: "activityLoading"
-                visible: activity.body === "loading"
+                visible: activity.body === ActivityScreenController.Body.Loading
                 width: parent.width
                 height: ScreenScale.px(160)
                 Spinner { anchors.centerIn: parent; width: ScreenScale.px(34); height: width }
             }
 
             OfflineView {
-                visible: activity.body === "offline"
+                visible: activity.body === ActivityScreenController.Body.Offline
                 width: parent.width
                 height: Math.max(page.height - ScreenScale.px(100), ScreenScale.px(300))
                 message: activity.failureMessage
@@ -99,17 +99,17 @@ Rectangle {
             }
 
             ActivityErrorView {
-                visible: activity.body === "failed"
+                visible: activity.body === ActivityScreenController.Body.Failed
                 width: parent.width
                 message: activity.failureMessage
                 onRetryRequested: activity.reload()
             }
 
-            ActivityEmptyView { visible: activity.body === "empty"; width: parent.width }
+            ActivityEmptyView { visible: activity.body === ActivityScreenController.Body.Empty; width: parent.width }
 
             Column {
                 objectName: "activityContent"
-                visible: activity.body === "content"
+                visible: activity.body === ActivityScreenController.Body.Content
                 width: parent.width
                 spacing: ScreenScale.px(14)
 
@@ -130,24 +130,24 @@ Rectangle {
                 }
 
                 AppsFilterChips {
-                    visible: activity.view === 1
+                    visible: activity.view === ActivityScreenController.View.Apps
                     current: activity.appsFilter
                     onChosen: (filter) => activity.chooseAppsFilter(filter)
                 }
                 AppsEmptyView {
-                    visible: activity.view === 1 && activity.appsBody !== "list"
+                    visible: activity.view === ActivityScreenController.View.Apps && activity.appsBody !== ActivityScreenController.AppsBody.List
                     width: parent.width
                     body: activity.appsBody
                     error: activity.appsError
                     onRetryRequested: activity.retryApps()
                 }
                 SessionStatesView {
-                    visible: activity.view === 0
+                    visible: activity.view === ActivityScreenController.View.States
                     width: parent.width
                     rows: activity.sessionRows
                 }
                 TimelineView {
-                    visible: activity.view === 2
+                    visible: activity.view === ActivityScreenController.View.Timeline
                     width: parent.width
                     body: activity.timelineBody
                     bars: activity.timelineBars
@@ -162,7 +162,7 @@ Rectangle {
         footer: AppsListFooter {
             x: ScreenScale.px(16)
             width: page.width - ScreenScale.px(32)
-            visible: page.showingApps && activity.appsBody === "list"
+            visible: page.showingApps && activity.appsBody === ActivityScreenController.AppsBody.List
             mode: activity.appsFooter
             error: activity.appsError
             onRetryRequested: activity.loadMoreApps()

@@ -6,21 +6,21 @@ import Corvantix.App
 Item {
     id: footer
     objectName: "appsFooter"
-    property string mode: "end"
+    property int mode: ActivityScreenController.AppsFooter.End
     property string error: ""
     signal retryRequested()
-    height: mode === "error" ? errorRow.implicitHeight + ScreenScale.px(28) : ScreenScale.px(44)
+    height: mode === ActivityScreenController.AppsFooter.Error ? errorRow.implicitHeight + ScreenScale.px(28) : ScreenScale.px(44)
 
     Spinner {
         objectName: "appsLoadingMore"
-        visible: footer.mode === "loading"
+        visible: footer.mode === ActivityScreenController.AppsFooter.Loading
         anchors.centerIn: parent
         width: ScreenScale.px(20)
         height: width
     }
     AppText {
         objectName: "appsScrollForMore"
-        visible: footer.mode === "more"
+        visible: footer.mode === ActivityScreenController.AppsFooter.More
         anchors.centerIn: parent
         text: "Scroll for more"
         role: Theme.caption
@@ -28,7 +28,7 @@ Item {
     }
     Column {
         id: errorRow
-        visible: footer.mode === "error"
+        visible: footer.mode === ActivityScreenController.AppsFooter.Error
         anchors.centerIn: parent
         width: parent.width
         spacing: ScreenScale.px(6)

@@ -6,16 +6,16 @@ import Corvantix.App
 // with data.
 Item {
     id: view
-    property string body: "empty"
+    property int body: ActivityScreenController.TimelineBody.Empty
     property var bars: []
     property var cards: []
     property string startLabel: ""
     property string endLabel: ""
-    implicitHeight: body === "chart" ? chartColumn.implicitHeight : ScreenScale.px(120)
+    implicitHeight: body === ActivityScreenController.TimelineBody.Chart ? chartColumn.implicitHeight : ScreenScale.px(120)
     height: implicitHeight
 
     Spinner {
-        visible: view.body === "loading"
+        visible: view.body === ActivityScreenController.TimelineBody.Loading
         anchors.centerIn: parent
         width: ScreenScale.px(30)
         height: width
@@ -23,7 +23,7 @@ Item {
 
     Column {
         objectName: "timelineEmpty"
-        visible: view.body === "empty"
+        visible: view.body === ActivityScreenController.TimelineBody.Empty
         anchors.centerIn: parent
         width: parent.width
         spacing: ScreenScale.px(4)
@@ -39,7 +39,7 @@ Item {
 
     Column {
         id: chartColumn
-        visible: view.body === "chart"
+        visible: view.body === ActivityScreenController.TimelineBody.Chart
         width: parent.width
         spacing: ScreenScale.px(12)
 

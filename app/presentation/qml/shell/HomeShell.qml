@@ -53,13 +53,13 @@ Rectangle {
         Item {
             objectName: "attendanceTab"
             anchors.fill: parent
-            visible: controller.selectedTab === 0
+            visible: controller.selectedTab === HomeShellController.Tab.Attendance
             AttendanceScreen { anchors.fill: parent }
         }
         Item {
             objectName: "activityTab"
             anchors.fill: parent
-            visible: controller.selectedTab === 1
+            visible: controller.selectedTab === HomeShellController.Tab.Activity
             ActivityScreen { id: activityScreen; anchors.fill: parent }
             Connections {
                 target: controller
@@ -69,7 +69,7 @@ Rectangle {
         Item {
             objectName: "shotsTab"
             anchors.fill: parent
-            visible: controller.selectedTab === 2
+            visible: controller.selectedTab === HomeShellController.Tab.Shots
             ScreenshotsScreen { id: shotsScreen; anchors.fill: parent }
             Connections {
                 target: controller
@@ -79,7 +79,7 @@ Rectangle {
         Item {
             objectName: "permissionsTab"
             anchors.fill: parent
-            visible: controller.selectedTab === 3
+            visible: controller.selectedTab === HomeShellController.Tab.Permissions
             PermissionsScreen { anchors.fill: parent }
         }
     }

@@ -84,21 +84,21 @@ Rectangle {
 
         Spinner {
             objectName: "screenshotsLoading"
-            visible: shots.body === "loading"
+            visible: shots.body === ScreenshotsScreenController.Body.Loading
             anchors.centerIn: parent
             width: ScreenScale.px(34)
             height: width
         }
 
         OfflineView {
-            visible: shots.body === "offline"
+            visible: shots.body === ScreenshotsScreenController.Body.Offline
             anchors.fill: parent
             message: "Screenshots could not be loaded. Check your connection."
             onRetryRequested: shots.reload(false)
         }
 
         ScreenshotsEmptyView {
-            visible: shots.body === "empty"
+            visible: shots.body === ScreenshotsScreenController.Body.Empty
             anchors.fill: parent
             onRefreshRequested: shots.reload(false)
         }
@@ -106,7 +106,7 @@ Rectangle {
         GridView {
             id: grid
             objectName: "screenshotsGrid"
-            visible: shots.body === "grid"
+            visible: shots.body === ScreenshotsScreenController.Body.Grid
             // Four tiles with three 8-unit gaps across the area: each cell
             // holds a tile and the gap after it.
             readonly property real gap: ScreenScale.px(8)
@@ -132,17 +132,17 @@ Rectangle {
 
             footer: Item {
                 width: area.width
-                height: shots.footer === "end" ? ScreenScale.px(12) : ScreenScale.px(44)
+                height: shots.footer === ScreenshotsScreenController.Footer.End ? ScreenScale.px(12) : ScreenScale.px(44)
                 Spinner {
                     objectName: "screenshotsLoadingMore"
-                    visible: shots.footer === "loading"
+                    visible: shots.footer === ScreenshotsScreenController.Footer.Loading
                     anchors.centerIn: parent
                     width: ScreenScale.px(20)
                     height: width
                 }
                 AppText {
                     objectName: "screenshotsScrollForMore"
-                    visible: shots.footer === "more"
+                    visible: shots.footer === ScreenshotsScreenController.Footer.More
                     anchors.centerIn: parent
                     text: "Scroll for more"
                     role: Theme.caption
