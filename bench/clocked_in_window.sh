@@ -40,11 +40,15 @@ esac
 sleep 3
 
 ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
+# Voluntary and involuntary switches of every thread of the program.
+switches() { awk '/ctxt_switches/ {s += $2} END {print s}' /proc/"$app_pid"/task/*/status; }
 hz=$(getconf CLK_TCK)
 marker=$(wc -l <"$home/app.log")
 before=$(ticks)
+switches_before=$(switches)
 sleep "$seconds"
 after=$(ticks)
+switches_after=$(switches)
 frames=$(tail -n +"$((marker + 1))" "$home/app.log" | grep -c '^frame-ms' || true)
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
 case $mode in
@@ -52,6 +56,14 @@ case $mode in
   tray) shown="hidden in the tray" ;;
   *) shown="main window visible" ;;
 esac
-awk -v m="$shown" -v f="$frames" -v s="$seconds" -v t=$((after - before)) -v hz="$hz" -v rss="$rss_kb" 'BEGIN {
-  printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.2f %% of a core, RSS %d MiB\n",
-    m, s, f, f / s, 100 * t / hz / s, rss / 1024 }'
+awk -v m="$shown" -v f="$frames" -v s="$seconds" -v t=$((after - before)) -v hz="$hz" -v rss="$rss_kb" \
+  -v cs=$((switches_after - switches_before)) 'BEGIN {
+  printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.2f %% of a core, %.2f context switches a second, RSS %d MiB\n",
+    m, s, f, f / s, 100 * t / hz / s, cs / s, rss / 1024 }'
+# What the resident memory is: shared with other processes (PSS counts a
+# share of it) or the program's own (private), and of that the heap.
+awk '/^Pss:/ {pss = $2} /^Private_Clean:/ {pc = $2} /^Private_Dirty:/ {pd = $2}
+  END {printf "  PSS %.1f MiB, private %.1f MiB (%.1f dirty, %.1f clean)\n", pss / 1024, (pc + pd) / 1024, pd / 1024, pc / 1024}' \
+  "/proc/$app_pid/smaps_rollup"
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; heap = (name == "[heap]" || name == "")} heap && /^Private_Dirty:/ {s += $2}
+  END {printf "  of it anonymous (heap, arenas, thread stacks, JS heaps): %.1f MiB\n", s / 1024}' "/proc/$app_pid/smaps"
