@@ -8,6 +8,7 @@
 #include "core/logging/log_file.h"
 #include "core/network/attendance_api_config.h"
 #include "core/settings/settings_preferences_store.h"
+#include "core/time/local_zone.h"
 #include "data/datasources/platform/platform_channel.h"
 
 #include <corvantix/engine/app_entry.h>
@@ -22,6 +23,8 @@
 namespace corvantix {
 
 void appMain(const AppLaunchContext& context) {
+  // Local time is read from the zone file once, and again when it changes.
+  new LocalZone(QString::fromLatin1(LocalZone::kSystemZoneFile), QCoreApplication::instance());
   // The support log first, so that it has every line.
   if (!LogFile::install(LogFile::defaultFolder())) {
     qCWarning(lcStartup).noquote() << "no log file in" << LogFile::defaultFolder();
