@@ -212,10 +212,10 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
       [r] { return std::make_shared<RemoteScreenshotRepositoryImpl>(r->get<DesktopTrackingApiClient>()); });
 
   // 28–29. the host's input counter and foreground window
-  registry.registerLazySingleton<InputEventCounter>(
-      [channel] { return std::make_shared<ChannelInputEventCounter>(*channel); });
-  registry.registerSingleton<ActiveWindowTracker>(
-      std::make_shared<ChannelActiveWindowTracker>(*channel, registry.get<Scheduler>()));
+  registry.registerLazySingleton<InputEventCounter>([channel, r] {
+    return std::make_shared<ReusedInputCounts>(std::make_shared<ChannelInputEventCounter>(*channel), r->get<Clock>());
+  });
+  registry.registerSingleton<ActiveWindowTracker>(std::make_shared<ChannelActiveWindowTracker>(*channel));
 
   // 30–33. batch assembly parts and the tick gate's monotonic clock
   registry.registerLazySingleton<BatchIntervalAccumulator>([] { return std::make_shared<BatchIntervalAccumulator>(); });
@@ -223,8 +223,12 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerSingleton(std::make_shared<SessionEventLogger>(
       registry.get<SessionEventDao>(), defaultUuidGenerator(), registry.get<Clock>(),
       [r](SessionEventType type, const QDateTime& at) { r->get<SessionStateBuffer>().add(type, at); }));
-  registry.registerLazySingleton<MonotonicClock>(
-      [channel] { return std::make_shared<MonotonicClock>([channel] { return channel->getMonotonicSeconds(); }); });
+  // The tick gate reads the process's own monotonic clock: a call to the
+  // host for it would be one more round trip every second.
+  registry.registerLazySingleton<MonotonicClock>([r] {
+    const Clock* clock = &r->get<Clock>();
+    return std::make_shared<MonotonicClock>([clock] { return monotonicSecondsOf(*clock); });
+  });
 
   // 34. the per-second engine, with the sensors it alone uses
   registry.registerLazySingleton<TimelineSyncEngine>([r, channel] {

@@ -2,6 +2,10 @@
 
 namespace corvantix {
 
+QCoro::Task<double> monotonicSecondsOf(const Clock& clock) {
+  co_return std::chrono::duration<double>(clock.monotonic()).count();
+}
+
 QCoro::Task<> MonotonicClock::reset() { last_ = co_await source_(); }
 
 QCoro::Task<bool> MonotonicClock::shouldProcessTick() {

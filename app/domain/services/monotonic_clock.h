@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/time/clock.h"
 #include "domain/sensors/activity_sensors.h"
 
 #include <optional>
 
 namespace corvantix {
+
+// A source of `clock`'s monotonic time in seconds.
+QCoro::Task<double> monotonicSecondsOf(const Clock& clock);
 
 // Drops timer ticks that arrive too close to the last processed one (timers
 // bunch up after a stall), measured on a monotonic seconds source.

@@ -78,7 +78,7 @@ void ActivityBloc::update(const std::function<void(ActivityState&)>& change) {
 
 QCoro::Task<> ActivityBloc::localTick() {
   const std::shared_ptr<bool> alive = alive_;
-  const InputEventCounts counts = co_await deps_.input.getCounts();
+  const InputEventCounts counts = co_await deps_.input.getRecentCounts();
   if (!*alive) co_return;
   update([&](ActivityState& s) {
     s.isLiveTracking = deps_.orchestrator.isTracking();

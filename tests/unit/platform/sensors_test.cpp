@@ -26,8 +26,7 @@ EncodableMap windowAnswer(const char* process, const char* title) {
 TEST(ChannelActiveWindowTrackerTest, PublishesOnlyChangesOfApplicationOrTitle) {
   testing::FakeChannelHost host;
   PlatformChannel channel(host.appEnd());
-  testing::VirtualClock clock;
-  ChannelActiveWindowTracker tracker(channel, clock);
+  ChannelActiveWindowTracker tracker(channel);
   QStringList published;
   QObject::connect(&tracker, &ActiveWindowTracker::windowChanged,
                    [&](const ForegroundWindowInfo& w) { published << w.processName + "/" + w.windowTitle; });
@@ -42,24 +41,88 @@ TEST(ChannelActiveWindowTrackerTest, PublishesOnlyChangesOfApplicationOrTitle) {
   EXPECT_EQ(published, (QStringList{"code/a.cpp", "code/b.cpp"}));
   EXPECT_EQ(tracker.lastKnownWindow()->windowTitle, "b.cpp") << "the last published window stays";
 
-  // Started, it polls every 2 s until stopped.
+  // Started, it reads the window once and publishes it; after that only the
+  // engine's polls read it.
   host.answer("getForegroundWindow", windowAnswer("slack", "general"));
-  runToCompletion(tracker.start());
   const auto polls = [&] {
     return std::count_if(host.calls().begin(), host.calls().end(),
                          [](const MethodCall& c) { return c.method == "getForegroundWindow"; });
   };
   const auto before = polls();
-  for (int i = 0; i < 3; ++i) {
-    clock.advance(std::chrono::seconds(2));
-    runToCompletion([]() -> QCoro::Task<> { co_return; }());
-    for (int j = 0; j < 5; ++j) QCoreApplication::processEvents();
-  }
-  EXPECT_EQ(polls(), before + 3);
-  tracker.stop();
-  clock.advance(std::chrono::seconds(10));
+  runToCompletion(tracker.start());
+  EXPECT_EQ(published.back(), "slack/general");
   for (int j = 0; j < 5; ++j) QCoreApplication::processEvents();
-  EXPECT_EQ(polls(), before + 3);
+  EXPECT_EQ(polls(), before + 1);
+}
+
+// A counter whose answers come 50 ms after the ask, as over the channel.
+class SlowCounter final : public InputEventCounter {
+ public:
+  explicit SlowCounter(Scheduler& scheduler) : scheduler_(scheduler) {}
+  QCoro::Task<> start() override { co_return; }
+  QCoro::Task<> stop() override { co_return; }
+  QCoro::Task<> reset() override {
+    co_await scheduler_.delay(std::chrono::milliseconds(50));
+    totals = InputEventCounts::zero();
+  }
+  QCoro::Task<InputEventCounts> getCounts() override {
+    ++reads;
+    const InputEventCounts now = totals;
+    co_await scheduler_.delay(std::chrono::milliseconds(50));
+    co_return now;
+  }
+  QCoro::Task<> resetInterval() override { co_return; }
+  QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override { co_return InputEventCounts{}; }
+
+  InputEventCounts totals;
+  int reads = 0;
+
+ private:
+  Scheduler& scheduler_;
+};
+
+// The engine's reading each second serves the readers that only show the
+// totals; an older one, or one from before the counter was zeroed, does not.
+TEST(ReusedInputCountsTest, ShowingReadersTakeAFreshReadingInsteadOfAsking) {
+  using namespace std::chrono_literals;
+  testing::VirtualClock clock;
+  auto slow = std::make_shared<SlowCounter>(clock);
+  ReusedInputCounts counts(slow, clock);
+  const auto finish = [&](auto task) {
+    testing::TaskProbe probe(std::move(task));
+    clock.advance(60ms);
+    EXPECT_TRUE(probe.done());
+    probe.rethrow();
+    return probe;
+  };
+  const auto keys = [&](QCoro::Task<InputEventCounts> task) { return finish(std::move(task)).value().keyboard; };
+
+  slow->totals = {3, 1};
+  EXPECT_EQ(keys(counts.getRecentCounts()), 3) << "nothing read yet: asked";
+  slow->totals = {5, 1};
+  EXPECT_EQ(keys(counts.getCounts()), 5) << "the engine always asks";
+  EXPECT_EQ(slow->reads, 2);
+  clock.advance(900ms);
+  slow->totals = {6, 1};
+  EXPECT_EQ(keys(counts.getRecentCounts()), 5) << "the engine's reading, 0.96 s old";
+  EXPECT_EQ(slow->reads, 2);
+  clock.advance(300ms);
+  EXPECT_EQ(keys(counts.getRecentCounts()), 6) << "1.3 s old: asked again";
+  EXPECT_EQ(slow->reads, 3);
+
+  // Zeroed: the reading from before is forgotten.
+  finish(counts.reset());
+  EXPECT_EQ(keys(counts.getRecentCounts()), 0);
+  EXPECT_EQ(slow->reads, 4);
+
+  // A reading on its way while the counter is zeroed is not kept.
+  slow->totals = {9, 9};
+  testing::TaskProbe late(counts.getCounts());
+  finish(counts.reset());
+  EXPECT_EQ(late.value().keyboard, 9);
+  slow->totals = {1, 0};
+  EXPECT_EQ(keys(counts.getRecentCounts()), 1);
+  EXPECT_EQ(slow->reads, 6);
 }
 
 TEST(ChannelSensorsTest, MicrophoneFailureMeansNotInUse) {

@@ -11,13 +11,14 @@
 
 namespace corvantix {
 
-// Polls the foreground window every 2 s while started; publishes a change
-// when the application or the window title differs from the last one.
+// Reads the foreground window when polled (the tracking engine polls it
+// every second it tracks); publishes a change when the application or the
+// window title differs from the last one.
 class ChannelActiveWindowTracker final : public ActiveWindowTracker {
   Q_OBJECT
 
  public:
-  ChannelActiveWindowTracker(PlatformChannel& channel, Scheduler& scheduler, QObject* parent = nullptr);
+  explicit ChannelActiveWindowTracker(PlatformChannel& channel, QObject* parent = nullptr);
 
   QCoro::Task<> start() override;
   void stop() override;
@@ -26,8 +27,6 @@ class ChannelActiveWindowTracker final : public ActiveWindowTracker {
 
  private:
   PlatformChannel& channel_;
-  Scheduler& scheduler_;
-  TimerPtr timer_;
   std::optional<ForegroundWindowInfo> last_;
 };
 

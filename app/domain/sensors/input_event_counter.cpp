@@ -1,0 +1,39 @@
+#include "domain/sensors/input_event_counter.h"
+
+namespace corvantix {
+
+QCoro::Task<> ReusedInputCounts::start() {
+  ++generation_;
+  last_.reset();
+  co_await counter_->start();
+}
+
+QCoro::Task<> ReusedInputCounts::stop() {
+  ++generation_;
+  last_.reset();
+  co_await counter_->stop();
+}
+
+QCoro::Task<> ReusedInputCounts::reset() {
+  ++generation_;
+  last_.reset();
+  co_await counter_->reset();
+}
+
+QCoro::Task<InputEventCounts> ReusedInputCounts::getCounts() {
+  const quint64 generation = generation_;
+  const InputEventCounts counts = co_await counter_->getCounts();
+  // Stamped when the answer is in.
+  if (generation == generation_) last_ = Reading{counts, clock_.monotonic()};
+  co_return counts;
+}
+
+QCoro::Task<InputEventCounts> ReusedInputCounts::getRecentCounts() {
+  if (last_ && clock_.monotonic() - last_->at < reuseFor_) {
+    co_return last_->counts;
+  }
+  const InputEventCounts counts = co_await getCounts();
+  co_return counts;
+}
+
+}  // namespace corvantix
