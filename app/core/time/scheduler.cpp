@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <coroutine>
 
 namespace corvantix {
@@ -10,14 +11,32 @@ namespace {
 class QtTimerHandle final : public TimerHandle {
  public:
   QtTimerHandle(std::chrono::milliseconds interval, bool repeat, std::function<void()> callback) : timer_(new QTimer) {
-    timer_->setSingleShot(!repeat);
-    // Periodic timers of whole seconds may fire up to 5 % early or late: Qt
-    // then lines them up on the same moments, so the program's many one- and
-    // two-second ticks wake it once or twice a second instead of once each.
-    // Their average period stays exact.
+    timer_->setTimerType(Qt::PreciseTimer);
+    // Periodic timers of whole seconds fire on the whole seconds of the
+    // monotonic clock, all of them in the same moment: the program's many
+    // one- and two-second ticks then wake it once a second, not once each.
+    // The first firing is at the whole second nearest to one period from
+    // now, so it comes half a second early or late at most.
     const bool whole = repeat && interval >= std::chrono::seconds(1) && interval.count() % 1000 == 0;
-    timer_->setTimerType(whole ? Qt::CoarseTimer : Qt::PreciseTimer);
-    timer_->setInterval(interval);
+    if (whole) {
+      const auto now =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+      const auto due = now + interval.count();
+      const auto aligned = (due + 500) / 1000 * 1000;
+      timer_->setSingleShot(true);
+      timer_->setInterval(std::chrono::milliseconds(aligned - now));
+      QObject::connect(timer_, &QTimer::timeout, timer_, [timer = timer_, interval] {
+        if (!timer->isSingleShot()) return;
+        timer->setSingleShot(false);
+        timer->setInterval(interval);
+        timer->start();
+      });
+    } else {
+      timer_->setSingleShot(!repeat);
+      timer_->setInterval(interval);
+    }
+    // After the re-arm above: the callback may stop or drop the timer.
     QObject::connect(timer_, &QTimer::timeout, timer_, [callback = std::move(callback)]() { callback(); });
     timer_->start();
   }

@@ -30,10 +30,11 @@ QCoro::Task<InputEventCounts> ReusedInputCounts::getCounts() {
 
 QCoro::Task<InputEventCounts> ReusedInputCounts::getRecentCounts() {
   if (last_ && clock_.monotonic() - last_->at < reuseFor_) {
-    co_return last_->counts;
+    const InputEventCounts counts = last_->counts;
+    co_return counts;
   }
-  const InputEventCounts counts = co_await getCounts();
-  co_return counts;
+  const InputEventCounts fresh = co_await getCounts();
+  co_return fresh;
 }
 
 }  // namespace corvantix

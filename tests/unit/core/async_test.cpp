@@ -4,6 +4,12 @@
 #include "task_runner.h"
 #include "virtual_clock.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace corvantix {
@@ -60,6 +66,49 @@ TEST(WithTimeoutTest, CompletesFailsOrTimesOut) {
 QStringList g_messages;
 void captureMessages(QtMsgType, const QMessageLogContext& context, const QString& message) {
   g_messages << QString::fromUtf8(context.category) + QLatin1String(": ") + message;
+}
+
+// Whole-second periodic timers started at different moments fire together,
+// on the whole seconds of the monotonic clock, so that they wake the
+// program once; the first firing comes within half a second of one period.
+TEST(QtSchedulerTest, WholeSecondTimersFireTogetherOnTheWholeSecond) {
+  using namespace std::chrono;
+  QtScheduler scheduler;
+  const auto nowMs = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+  std::vector<qint64> first, second, twoSeconds;
+  const qint64 firstStart = nowMs();
+  TimerPtr a = scheduler.periodic(seconds(1), [&] { first.push_back(nowMs()); });
+  QEventLoop settle;
+  QTimer::singleShot(370, &settle, &QEventLoop::quit);
+  settle.exec();
+  const qint64 secondStart = nowMs();
+  TimerPtr b = scheduler.periodic(seconds(1), [&] { second.push_back(nowMs()); });
+  TimerPtr c = scheduler.periodic(seconds(2), [&] { twoSeconds.push_back(nowMs()); });
+  QEventLoop run;
+  QTimer::singleShot(3800, &run, &QEventLoop::quit);
+  run.exec();
+
+  ASSERT_GE(first.size(), 3u);
+  ASSERT_GE(second.size(), 3u);
+  ASSERT_GE(twoSeconds.size(), 1u);
+  EXPECT_GE(first.front() - firstStart, 500);
+  EXPECT_LE(first.front() - firstStart, 1550);
+  EXPECT_GE(second.front() - secondStart, 500);
+  EXPECT_LE(second.front() - secondStart, 1550);
+  // Every firing of the later timers falls with one of the first's.
+  const auto withFirst = [&](qint64 at) {
+    return std::any_of(first.begin(), first.end(), [at](qint64 f) { return std::abs(f - at) < 50; });
+  };
+  for (qint64 at : second) EXPECT_TRUE(withFirst(at)) << at;
+  for (qint64 at : twoSeconds) EXPECT_TRUE(withFirst(at)) << at;
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_NEAR(first[i] - first[i - 1], 1000, 60);
+  // A cancelled timer fires no more.
+  const size_t fired = second.size();
+  b->cancel();
+  QEventLoop after;
+  QTimer::singleShot(1200, &after, &QEventLoop::quit);
+  after.exec();
+  EXPECT_EQ(second.size(), fired);
 }
 
 TEST(RunDetachedTest, LogsFailuresUnderTheGivenCategory) {
