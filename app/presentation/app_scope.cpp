@@ -36,7 +36,7 @@ std::map<const QQmlEngine*, QPointer<AppScope>>& scopes() {
 AppScope::AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent)
     : QObject(parent), registry_(registry), window_(window) {
   attendanceDialogs_ = std::make_unique<AttendanceDialogPresenter>(*attendance(), *appWindow(), *navigator(),
-                                                                   [this] { return nextFrame(); });
+                                                                   scheduler(), [this] { return nextFrame(); });
   idlePrompt_ = std::make_unique<IdlePromptPresenter>(*timer(), *auth(), *appWindow(), *navigator(), scheduler(),
                                                       makeFrameGate(*this));
 }
@@ -98,7 +98,8 @@ struct AfterGate {
 
 QCoro::Task<> AppScope::nextFrame() {
   const std::unique_ptr<OneShotFrameGate> gate = makeFrameGate(*this);
-  co_await AfterGate{*gate};
+  AfterGate afterGate{*gate};
+  co_await afterGate;
 }
 
 ConnectivityCubit* AppScope::connectivity() {

@@ -5,6 +5,8 @@
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/app_window_cubit.h"
 
+#include <QQmlEngine>
+
 namespace corvantix {
 namespace {
 
@@ -152,8 +154,14 @@ AttendanceDialogEvent attendanceDialogEvent(AttendanceDialogType dialog, const Q
 // ---- AttendanceDialogPresenter ----
 
 AttendanceDialogPresenter::AttendanceDialogPresenter(AttendanceBloc& bloc, AppWindowCubit& window,
-                                                     AppNavigator& navigator, Settle settle, QObject* parent)
-    : QObject(parent), bloc_(bloc), window_(window), navigator_(navigator), settle_(std::move(settle)) {
+                                                     AppNavigator& navigator, Scheduler& scheduler, Settle settle,
+                                                     QObject* parent)
+    : QObject(parent),
+      bloc_(bloc),
+      window_(window),
+      navigator_(navigator),
+      scheduler_(scheduler),
+      settle_(std::move(settle)) {
   lastDialog_ = bloc_.state().dialog;
   lastError_ = bloc_.state().errorMessage;
   connect(&bloc_, &StateMachineBase::stateChanged, this, &AttendanceDialogPresenter::onState);
@@ -193,7 +201,12 @@ QCoro::Task<> AttendanceDialogPresenter::present(quint64 generation) {
     }
   } done{alive, presenting_};
   if (window_.state().isFloating()) {
-    co_await window_.restoreDashboard();
+    // A window service that hangs holds the dialog back 1.2 s at most.
+    try {
+      co_await withTimeout(scheduler_, std::chrono::milliseconds(1200), window_.restoreDashboard());
+    } catch (const std::exception& e) {
+      qCWarning(lcWindow) << "attendance dialog: the main window did not come back:" << e.what();
+    }
     if (alive.expired()) co_return;
     co_await settle_();
     // Asked for something else meanwhile: the newer request shows that.
@@ -208,7 +221,10 @@ QCoro::Task<> AttendanceDialogPresenter::present(quint64 generation) {
   std::unique_ptr<ClockOutReasonForm, void (*)(ClockOutReasonForm*)> form(
       nullptr, [](ClockOutReasonForm* f) { f->deleteLater(); });
   if (dialog == AttendanceDialogType::clockOutReason) {
-    form.reset(new ClockOutReasonForm(this));
+    // No parent: the form lives until the dialog's answer is read, even
+    // when the presenter goes first.
+    form.reset(new ClockOutReasonForm);
+    QQmlEngine::setObjectOwnership(form.get(), QQmlEngine::CppOwnership);
     view->properties.insert(QStringLiteral("form"), QVariant::fromValue<QObject*>(form.get()));
   }
   const QVariant answer = co_await navigator_.open(view->route, view->properties);

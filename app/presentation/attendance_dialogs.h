@@ -19,6 +19,7 @@ namespace corvantix {
 
 class AppNavigator;
 class AppWindowCubit;
+class Scheduler;
 
 // The reason dialog's form: the chosen reason, the time for a forgotten
 // clock-out and the text for "Other", and what confirming them sends.
@@ -116,8 +117,8 @@ class AttendanceDialogPresenter : public QObject {
   // Completes once the window has drawn itself after a change of size.
   using Settle = std::function<QCoro::Task<>()>;
 
-  AttendanceDialogPresenter(AttendanceBloc& bloc, AppWindowCubit& window, AppNavigator& navigator, Settle settle,
-                            QObject* parent = nullptr);
+  AttendanceDialogPresenter(AttendanceBloc& bloc, AppWindowCubit& window, AppNavigator& navigator, Scheduler& scheduler,
+                            Settle settle, QObject* parent = nullptr);
   ~AttendanceDialogPresenter() override;
 
   // From the state asking for a dialog until the dialog closes, the main
@@ -136,6 +137,7 @@ class AttendanceDialogPresenter : public QObject {
   AttendanceBloc& bloc_;
   AppWindowCubit& window_;
   AppNavigator& navigator_;
+  Scheduler& scheduler_;
   Settle settle_;
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;

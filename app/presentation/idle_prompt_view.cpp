@@ -182,8 +182,11 @@ QCoro::Task<> IdlePromptPresenter::run() {
   } clear{alive_, open_};
   // The main window comes forward and stays in front while the prompt is
   // shown.
+  std::weak_ptr<bool> alive = alive_;
   co_await promptWindowCall(scheduler_, window_.restoreDashboard(), "restore");
+  if (alive.expired()) co_return;
   co_await promptWindowCall(scheduler_, window_.pinPromptToFront(), "pin");
+  if (alive.expired()) co_return;
   struct Unpin {
     AppWindowCubit& window;
     ~Unpin() { runDetached(window.unpinPrompt(), lcWindow(), QStringLiteral("idle prompt unpin")); }

@@ -68,7 +68,6 @@ class AppRig {
       host.answer("getInputEventCounts", EncodableValue(noInput));
       host.answer("snapshotIntervalInputCounts", EncodableValue(noInput));
       host.answer("isMicrophoneInUse", EncodableValue(false));
-      host.answer("getMonotonicSeconds", EncodableValue(0.0));
       return true;
     }();
     (void)installed;

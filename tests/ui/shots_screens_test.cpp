@@ -137,6 +137,17 @@ TEST_F(ShotsScreensTest, PagesLoadAsTheGalleryScrollsAndThePreviewStepsThroughTh
   EXPECT_EQ(ui().text("previewPosition"), "56 of 57") << "the keys reach the preview again";
   ui().key(Qt::Key_Escape);
   EXPECT_TRUE(UiDriver::waitFor([&] { return !ui().shown("screenshotPreview"); }));
+
+  // Every dialog closed at once (as at sign-out) while full screen: the
+  // preview goes with the full-screen view, and the window still leaves
+  // full screen.
+  ASSERT_TRUE(ui().click("screenshotTile", 0));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("screenshotPreview"); }));
+  ASSERT_TRUE(ui().click("previewStage"));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return app->window.windowStates().testFlag(Qt::WindowFullScreen); }));
+  AppNavigator::instance().dismissAll();
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !ui().exists("screenshotPreview"); }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !app->window.windowStates().testFlag(Qt::WindowFullScreen); }));
 }
 
 TEST_F(ShotsScreensTest, FailuresKeepTheGalleryAndOnlyTheServersRefusalIsShown) {

@@ -10,7 +10,8 @@
 namespace corvantix {
 
 LocalZone::LocalZone(QString zoneFile, QObject* parent) : QObject(parent), zoneFile_(std::move(zoneFile)) {
-  if (!qEnvironmentVariableIsEmpty("TZ")) return;
+  // (An empty TZ is a zone too: UTC.)
+  if (qEnvironmentVariableIsSet("TZ")) return;
   pinnedValue_ = QByteArrayLiteral(":") + QFile::encodeName(zoneFile_);
   readZone();
   pinned_ = true;
@@ -22,10 +23,10 @@ LocalZone::LocalZone(QString zoneFile, QObject* parent) : QObject(parent), zoneF
   if (!watcher_.addPath(folder)) qCWarning(lcStartup) << "local zone: cannot watch" << folder;
   // timedated changes the zone by replacing the link; its signal is heard
   // too, where there is a system bus.
-  QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.timedate1"),
-                                       QStringLiteral("/org/freedesktop/timedate1"),
-                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                       QStringLiteral("PropertiesChanged"), this, SLOT(onSystemZoneChanged()));
+  QDBusConnection::systemBus().connect(
+      QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+      SLOT(onSystemPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
 QString LocalZone::identity() const {
@@ -46,7 +47,10 @@ void LocalZone::onFolderChanged() {
   watchFile();
 }
 
-void LocalZone::onSystemZoneChanged() { reload(); }
+void LocalZone::onSystemPropertiesChanged(const QString&, const QVariantMap& changed, const QStringList& invalidated) {
+  const QString zone = QStringLiteral("Timezone");
+  if (changed.contains(zone) || invalidated.contains(zone)) reload();
+}
 
 void LocalZone::readZone() {
   // The C library reads the file again only for a TZ other than the last

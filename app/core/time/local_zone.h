@@ -4,6 +4,8 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace corvantix {
 
@@ -34,9 +36,12 @@ class LocalZone : public QObject {
   // The local zone changed: local times computed before may be off.
   void zoneChanged();
 
+ private slots:
+  // timedated's properties changed; only its zone counts.
+  void onSystemPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
  private:
   void onFolderChanged();
-  void onSystemZoneChanged();
   void readZone();
   void watchFile();
   [[nodiscard]] QString identity() const;

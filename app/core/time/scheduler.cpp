@@ -15,15 +15,16 @@ class QtTimerHandle final : public TimerHandle {
     // Periodic timers of whole seconds fire on the whole seconds of the
     // monotonic clock, all of them in the same moment: the program's many
     // one- and two-second ticks then wake it once a second, not once each.
-    // The first firing is at the whole second nearest to one period from
-    // now, so it comes half a second early or late at most.
+    // The first firing is at the first whole second at least a period less
+    // 100 ms from now: never so early that a tick gate counting from the
+    // start (it drops ticks closer than 0.85 s) would refuse it.
     const bool whole = repeat && interval >= std::chrono::seconds(1) && interval.count() % 1000 == 0;
     if (whole) {
       const auto now =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
               .count();
       const auto due = now + interval.count();
-      const auto aligned = (due + 500) / 1000 * 1000;
+      const auto aligned = (due - 100 + 999) / 1000 * 1000;
       timer_->setSingleShot(true);
       timer_->setInterval(std::chrono::milliseconds(aligned - now));
       QObject::connect(timer_, &QTimer::timeout, timer_, [timer = timer_, interval] {

@@ -70,7 +70,8 @@ void captureMessages(QtMsgType, const QMessageLogContext& context, const QString
 
 // Whole-second periodic timers started at different moments fire together,
 // on the whole seconds of the monotonic clock, so that they wake the
-// program once; the first firing comes within half a second of one period.
+// program once; the first firing comes no sooner than a period less 100 ms,
+// and before the whole second after that.
 TEST(QtSchedulerTest, WholeSecondTimersFireTogetherOnTheWholeSecond) {
   using namespace std::chrono;
   QtScheduler scheduler;
@@ -85,16 +86,16 @@ TEST(QtSchedulerTest, WholeSecondTimersFireTogetherOnTheWholeSecond) {
   TimerPtr b = scheduler.periodic(seconds(1), [&] { second.push_back(nowMs()); });
   TimerPtr c = scheduler.periodic(seconds(2), [&] { twoSeconds.push_back(nowMs()); });
   QEventLoop run;
-  QTimer::singleShot(3800, &run, &QEventLoop::quit);
+  QTimer::singleShot(4300, &run, &QEventLoop::quit);
   run.exec();
 
   ASSERT_GE(first.size(), 3u);
   ASSERT_GE(second.size(), 3u);
   ASSERT_GE(twoSeconds.size(), 1u);
-  EXPECT_GE(first.front() - firstStart, 500);
-  EXPECT_LE(first.front() - firstStart, 1550);
-  EXPECT_GE(second.front() - secondStart, 500);
-  EXPECT_LE(second.front() - secondStart, 1550);
+  EXPECT_GE(first.front() - firstStart, 900);
+  EXPECT_LE(first.front() - firstStart, 1950);
+  EXPECT_GE(second.front() - secondStart, 900);
+  EXPECT_LE(second.front() - secondStart, 1950);
   // Every firing of the later timers falls with one of the first's.
   const auto withFirst = [&](qint64 at) {
     return std::any_of(first.begin(), first.end(), [at](qint64 f) { return std::abs(f - at) < 50; });

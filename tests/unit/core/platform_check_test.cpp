@@ -144,11 +144,11 @@ TEST(ConfigureDependenciesTest, EveryRegisteredServiceCanBeBuiltAfterStartUp) {
   testing::runToCompletion(registry.get<SessionEventLogger>().log(SessionEventType::breakStarted));
   EXPECT_FALSE(registry.get<SessionStateBuffer>().isEmpty());
 
-  // The tick gate reads the host's monotonic clock through the channel.
-  host.answer("getMonotonicSeconds", 100.0);
+  // The tick gate reads the process's own monotonic clock, not the host's.
   testing::runToCompletion(registry.get<MonotonicClock>().reset());
-  host.answer("getMonotonicSeconds", 100.5);
-  EXPECT_FALSE(testing::runToCompletion(registry.get<MonotonicClock>().shouldProcessTick()));
+  EXPECT_FALSE(testing::runToCompletion(registry.get<MonotonicClock>().shouldProcessTick())) << "at once after";
+  EXPECT_TRUE(std::none_of(host.calls().begin(), host.calls().end(),
+                           [](const MethodCall& c) { return c.method == "getMonotonicSeconds"; }));
 }
 
 TEST(ConfigureDependenciesTest, OpensTheStoredUsersDatabaseAndDeletesOthers) {

@@ -41,18 +41,16 @@ TEST(ChannelActiveWindowTrackerTest, PublishesOnlyChangesOfApplicationOrTitle) {
   EXPECT_EQ(published, (QStringList{"code/a.cpp", "code/b.cpp"}));
   EXPECT_EQ(tracker.lastKnownWindow()->windowTitle, "b.cpp") << "the last published window stays";
 
-  // Started, it reads the window once and publishes it; after that only the
-  // engine's polls read it.
-  host.answer("getForegroundWindow", windowAnswer("slack", "general"));
+  // Started, it reads nothing of its own: only the engine's polls read the
+  // window.
   const auto polls = [&] {
     return std::count_if(host.calls().begin(), host.calls().end(),
                          [](const MethodCall& c) { return c.method == "getForegroundWindow"; });
   };
   const auto before = polls();
   runToCompletion(tracker.start());
-  EXPECT_EQ(published.back(), "slack/general");
   for (int j = 0; j < 5; ++j) QCoreApplication::processEvents();
-  EXPECT_EQ(polls(), before + 1);
+  EXPECT_EQ(polls(), before);
 }
 
 // A counter whose answers come 50 ms after the ask, as over the channel.
