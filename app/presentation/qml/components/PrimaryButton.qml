@@ -13,7 +13,10 @@ ActionButton {
     padding: 6
     horizontalPadding: 8
     contentItem: Item {
-        implicitWidth: content.implicitWidth
+        // From the label's own width: the label is narrowed to the room the
+        // button has, which comes from this width, and would otherwise
+        // shrink a button without a set width to nothing.
+        implicitWidth: (icon.visible ? icon.width + content.spacing : 0) + label.implicitWidth
         implicitHeight: label.implicitHeight
         Row {
             id: content
