@@ -82,9 +82,8 @@ class AppScope : public QObject {
   PermissionGateway& permissions();
   LocationDataSource& location();
   MacPermissionOnboarding& permissionOnboarding();
-  // The presenters of the dialogs the state machines ask for.
+  // The presenter of the dialogs the attendance state asks for.
   AttendanceDialogPresenter* attendanceDialogs() { return attendanceDialogs_.get(); }
-  IdlePromptPresenter* idlePrompt() { return idlePrompt_.get(); }
   QQuickWindow& window() { return window_; }
   // Completes once the window has drawn a frame (or after 300 ms).
   QCoro::Task<> nextFrame();

@@ -202,11 +202,8 @@ QCoro::Task<> AttendanceDialogPresenter::present(quint64 generation) {
   } done{alive, presenting_};
   if (window_.state().isFloating()) {
     // A window service that hangs holds the dialog back 1.2 s at most.
-    try {
-      co_await withTimeout(scheduler_, std::chrono::milliseconds(1200), window_.restoreDashboard());
-    } catch (const std::exception& e) {
-      qCWarning(lcWindow) << "attendance dialog: the main window did not come back:" << e.what();
-    }
+    co_await awaitAtMost(scheduler_, std::chrono::milliseconds(1200), window_.restoreDashboard(), lcWindow(),
+                         QStringLiteral("attendance dialog: restoring the main window"));
     if (alive.expired()) co_return;
     co_await settle_();
     // Asked for something else meanwhile: the newer request shows that.

@@ -122,20 +122,6 @@ bool IdlePromptController::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- IdlePromptPresenter ----
 
-namespace {
-
-// A window call on the way to the idle prompt: one that hangs holds the
-// prompt back 1.2 s at most and is left running; a failure is logged.
-QCoro::Task<> promptWindowCall(Scheduler& scheduler, QCoro::Task<> call, const char* what) {
-  try {
-    co_await withTimeout(scheduler, std::chrono::milliseconds(1200), std::move(call));
-  } catch (const std::exception& e) {
-    qCWarning(lcWindow) << "idle prompt:" << what << "did not finish:" << e.what();
-  }
-}
-
-}  // namespace
-
 IdlePromptPresenter::IdlePromptPresenter(TimerBloc& timer, AuthCubit& auth, AppWindowCubit& window,
                                          AppNavigator& navigator, Scheduler& scheduler,
                                          std::unique_ptr<OneShotFrameGate> gate, QObject* parent)
@@ -183,9 +169,12 @@ QCoro::Task<> IdlePromptPresenter::run() {
   // The main window comes forward and stays in front while the prompt is
   // shown.
   std::weak_ptr<bool> alive = alive_;
-  co_await promptWindowCall(scheduler_, window_.restoreDashboard(), "restore");
+  // A window call that hangs holds the prompt back 1.2 s at most.
+  co_await awaitAtMost(scheduler_, kWindowPatience, window_.restoreDashboard(), lcWindow(),
+                       QStringLiteral("idle prompt: restore"));
   if (alive.expired()) co_return;
-  co_await promptWindowCall(scheduler_, window_.pinPromptToFront(), "pin");
+  co_await awaitAtMost(scheduler_, kWindowPatience, window_.pinPromptToFront(), lcWindow(),
+                       QStringLiteral("idle prompt: pin"));
   if (alive.expired()) co_return;
   struct Unpin {
     AppWindowCubit& window;

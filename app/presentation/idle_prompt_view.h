@@ -103,9 +103,10 @@ class IdlePromptPresenter : public QObject {
                       Scheduler& scheduler, std::unique_ptr<OneShotFrameGate> gate, QObject* parent = nullptr);
   ~IdlePromptPresenter() override;
 
-  [[nodiscard]] bool open() const { return open_; }
-
  private:
+  // How long a window call on the way to the prompt may hold it back.
+  static constexpr std::chrono::milliseconds kWindowPatience{1200};
+
   void onTimerState();
   QCoro::Task<> run();
 

@@ -77,4 +77,14 @@ QCoro::Task<> withTimeout(Scheduler& scheduler, std::chrono::milliseconds limit,
   if (race->error) std::rethrow_exception(race->error);
 }
 
+QCoro::Task<> awaitAtMost(Scheduler& scheduler, std::chrono::milliseconds limit, QCoro::Task<> task,
+                          const QLoggingCategory& category, QString what) {
+  const QLoggingCategory* logTo = &category;
+  try {
+    co_await withTimeout(scheduler, limit, std::move(task));
+  } catch (const std::exception& e) {
+    qCWarning(*logTo).noquote() << what << "did not finish:" << e.what();
+  }
+}
+
 }  // namespace corvantix

@@ -23,4 +23,10 @@ inline QCoro::Task<> completedTask() { co_return; }
 // own), and rethrows the task's failure otherwise.
 QCoro::Task<> withTimeout(Scheduler& scheduler, std::chrono::milliseconds limit, QCoro::Task<> task);
 
+// Awaits `task` for at most `limit`, for a step worth waiting for but not
+// worth stopping at: a task that takes longer is left running, and its
+// failure or the time running out is logged under `category` with `what`.
+QCoro::Task<> awaitAtMost(Scheduler& scheduler, std::chrono::milliseconds limit, QCoro::Task<> task,
+                          const QLoggingCategory& category, QString what);
+
 }  // namespace corvantix
