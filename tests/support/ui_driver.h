@@ -68,19 +68,15 @@ class UiDriver {
     return index >= 0 && index < found.size() && clickItem(asItem(found[index]));
   }
   // Scrolls the nearest scrolling view around the `index`-th `name` until
-  // that item is in view, as a user turns the wheel, then clicks it.
+  // that item is in view, as a user turns the wheel, then clicks it. A list
+  // lays itself out again after a scroll (its rows measured, its origin
+  // moved), so it scrolls until the item stays in view.
   bool scrollAndClick(const QString& name, int index) {
     QQuickItem* target = asItem(findAll(name).value(index));
     if (target == nullptr) return false;
-    for (QQuickItem* view = target->parentItem(); view != nullptr; view = view->parentItem()) {
-      if (!view->property("contentY").isValid() || !view->property("contentHeight").isValid()) continue;
-      const QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
-      if (content == nullptr) break;
-      const QRectF box = target->mapRectToItem(content, QRectF(0, 0, target->width(), target->height()));
-      const double top = view->property("contentY").toDouble();
-      if (box.top() < top) view->setProperty("contentY", box.top());
-      if (box.bottom() > top + view->height()) view->setProperty("contentY", box.bottom() - view->height());
-      break;
+    for (int round = 0; round < 20; ++round) {
+      settle();
+      if (!scrollIntoView(*target)) break;
     }
     return clickItem(target);
   }
@@ -101,6 +97,8 @@ class UiDriver {
       if (target->mapToScene(QPointF(0, 0)) == before) break;
     }
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    // A point outside the window reaches nothing: say so rather than click.
+    if (!QRectF(QPointF(0, 0), QSizeF(window_.size())).contains(centre)) return false;
     QTest::mouseClick(&window_, button, Qt::NoModifier, centre.toPoint());
     return true;
   }
@@ -153,6 +151,21 @@ class UiDriver {
   static void pump() {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Moves the nearest scrolling view around `target` so that all of it is in
+  // view; false when it already was (or nothing scrolls around it).
+  static bool scrollIntoView(QQuickItem& target) {
+    for (QQuickItem* view = target.parentItem(); view != nullptr; view = view->parentItem()) {
+      if (!view->property("contentY").isValid() || !view->property("contentHeight").isValid()) continue;
+      const QQuickItem* content = view->property("contentItem").value<QQuickItem*>();
+      if (content == nullptr) return false;
+      const QRectF box = target.mapRectToItem(content, QRectF(0, 0, target.width(), target.height()));
+      const double top = view->property("contentY").toDouble();
+      if (box.top() < top) return view->setProperty("contentY", box.top());
+      if (box.bottom() > top + view->height()) return view->setProperty("contentY", box.bottom() - view->height());
+      return false;
+    }
+    return false;
   }
   static QQuickItem* asItem(QObject* object) {
     if (auto* i = qobject_cast<QQuickItem*>(object)) return i;

@@ -215,7 +215,12 @@ TEST_F(ActivityScreensTest, FailedAndEmptyLoadsShowTheirOwnViewsAndTryAgain) {
     EXPECT_FALSE(ui().shown("activityContent")) << "no figures made up";
     EXPECT_FALSE(ui().shown("activityEmpty")) << "a failure is not an empty day";
     standin->control({{"fail_next", 0}, {"close_next", 0}, {"fail_path", ""}});
-    ASSERT_TRUE(ui().click(c.retry));
+    // A dropped connection is also followed by the app: the next request
+    // that goes through (an upload, the day) brings it back online, which
+    // loads the tab again, so its view can go between two looks.
+    bool retried = false;
+    ASSERT_TRUE(
+        UiDriver::waitFor([&] { return retried = retried || ui().shown(dayView) || ui().click(c.retry); }, 10000));
     EXPECT_TRUE(UiDriver::waitFor([&] { return ui().shown(dayView); }, 10000)) << dayView;
     EXPECT_FALSE(ui().shown(c.view));
     UiDriver::wait(1000);  // the connection back may load the tab once more
