@@ -25,6 +25,7 @@
 #include "data/datasources/local/task_dao.h"
 #include "data/datasources/local/time_log_dao.h"
 #include "data/datasources/local/timeline_minute_dao.h"
+#include "data/datasources/local/upload_record_dao.h"
 #include "data/datasources/local/user_session_switcher.h"
 #include "data/datasources/platform/channel_desktop_foreground.h"
 #include "data/datasources/platform/channel_sensors.h"
@@ -182,6 +183,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerSingleton(std::make_shared<TimelineMinuteDao>(*database));
   registry.registerSingleton(std::make_shared<ScreenshotDao>(*database));
   registry.registerSingleton(std::make_shared<ActivityBatchDao>(*database));
+  registry.registerSingleton(std::make_shared<UploadRecordDao>(*database, clock));
 
   // 19–20. local repositories
   registry.registerLazySingleton<TimeLogRepository>([r] {
@@ -259,7 +261,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
     return std::make_shared<ScreenshotUploadServiceImpl>(ScreenshotUploadDependencies{
         r->get<DesktopTrackingApiClient>(), r->get<ScreenshotDao>(), r->get<ScreenshotCleanupService>(),
         r->get<AttendanceAuthStorage>(), r->get<DesktopTrackingSessionStore>(), r->get<Scheduler>(),
-        [r] { r->get<ScreenshotMetricsOrchestrator>().resetSchedule(); }});
+        [r] { r->get<ScreenshotMetricsOrchestrator>().resetSchedule(); }, &r->get<UploadRecordDao>()});
   });
   registry.registerLazySingleton<ScreenshotUploadService>([r] { return r->getShared<ScreenshotUploadServiceImpl>(); });
   registry.registerLazySingleton<ScreenshotRepository>([r] {
@@ -281,6 +283,7 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
     auto uploads = std::make_shared<ActivityBatchUploadServiceImpl>(
         r->get<DesktopTrackingApiClient>(), r->get<ActivityBatchDao>(),
         [r] { return r->get<AttendanceAuthStorage>().isConfigured(); }, r->get<Scheduler>(), defaultUuidGenerator());
+    uploads->keepRecordIn(r->get<UploadRecordDao>());
     uploads->setDeliveredHook([r] {
       r->get<PreferencesStore>().setString(QString::fromLatin1(kLastSuccessfulSendKey),
                                            r->get<Clock>().nowUtc().toString(Qt::ISODate));

@@ -92,6 +92,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::sendOrQueue(ActivityBatchPayload p
   }
   logActivity(QStringLiteral("Activity batch sent (%1s window)").arg(payload.trackedSeconds));
   if (deliveredHook_) deliveredHook_();
+  co_await remember(uuid_(), payload, UploadOutcome::accepted);
   // This batch has arrived: a queue that cannot be read or emptied now is
   // the queue's trouble, not this batch's, and is tried again later.
   try {
@@ -158,8 +159,10 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
     }
     QString failure;
     std::exception_ptr error;
+    std::optional<ActivityBatchPayload> payload;
     try {
-      co_await poster_.postActivityBatch(activityBatchRequestBody(row.read()));
+      payload = row.read();
+      co_await poster_.postActivityBatch(activityBatchRequestBody(*payload));
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
       error = std::current_exception();
@@ -169,9 +172,11 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
       if (!isRefusedForGood(error)) co_return;
       // One refused batch must not hold every later one back for ever.
       setAside_.insert(row.id);
+      co_await remember(row.id, *payload, UploadOutcome::refused);
       continue;
     }
     if (deliveredHook_) deliveredHook_();
+    co_await remember(row.id, *payload, UploadOutcome::accepted);
     // The service has it: never posted again by this process, whatever the
     // disk says about deleting its row.
     const bool deleted = co_await deleteDelivered(row.id);
@@ -190,6 +195,18 @@ QCoro::Task<bool> ActivityBatchUploadServiceImpl::deleteDelivered(QString id) {
   logActivity(QStringLiteral("Sent batch %1 could not be removed from the queue — kept from sending again\nError: %2")
                   .arg(id, failure));
   co_return false;
+}
+
+QCoro::Task<> ActivityBatchUploadServiceImpl::remember(QString id, ActivityBatchPayload batch, UploadOutcome outcome) {
+  if (record_ == nullptr) co_return;
+  QString failure;
+  try {
+    co_await record_->recordBatch(id, std::move(batch), outcome);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isNull())
+    logActivity(QStringLiteral("Batch %1 not written to the sent record\nError: %2").arg(id, failure));
 }
 
 QCoro::Task<> ActivityBatchUploadServiceImpl::onInterface(bool up) {

@@ -4,6 +4,7 @@
 #include "core/time/scheduler.h"
 #include "core/util/uuid.h"
 #include "domain/repositories/activity_batch_queue.h"
+#include "domain/repositories/upload_record.h"
 #include "domain/services/tracking_collaborators.h"
 
 #include <nlohmann/json.hpp>
@@ -55,6 +56,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // Told each time the service accepts a batch (the support report's "last
   // successful send").
   void setDeliveredHook(std::function<void()> delivered) { deliveredHook_ = std::move(delivered); }
+  // Where each batch the service answers for good is written down, for the
+  // user's own view of what was sent.
+  void keepRecordIn(UploadRecord& record) { record_ = &record; }
 
  private:
   // A batch on its way into the queue, under the id it is queued with.
@@ -71,6 +75,9 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   QCoro::Task<> queueWaiting();
   // Deletes a row the service accepted; false (logged) when the disk refuses.
   QCoro::Task<bool> deleteDelivered(QString id);
+  // Writes down how the service answered `batch`; a failing record is
+  // logged and changes nothing about the sending.
+  QCoro::Task<> remember(QString id, ActivityBatchPayload batch, UploadOutcome outcome);
 
   ActivityBatchPoster& poster_;
   ActivityBatchQueue& queue_;
@@ -90,6 +97,7 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   QSet<QString> delivered_;
   quint64 signOuts_ = 0;
   std::function<void()> deliveredHook_;
+  UploadRecord* record_ = nullptr;
   QMetaObject::Connection connectivitySub_;
   TimerPtr retryTimer_;
 };

@@ -146,15 +146,28 @@ QCoro::Task<bool> ScreenshotUploadServiceImpl::uploadBatch(std::vector<Screensho
     rejected = isRejection(e);
   }
   if (error.isNull()) {
+    co_await remember(entities, UploadOutcome::accepted);
     co_await deps_.cleanup.purgeScreenshots(entities);
     logUpload(QStringLiteral("Upload succeeded for %1 screenshot(s) — local cache cleared").arg(entities.size()));
     co_return true;
   }
+  if (rejected) co_await remember(entities, UploadOutcome::refused);
   co_await deps_.dao.releasePendingUploads(ids);
   logUpload((rejected ? QStringLiteral("Upload rejected (queued for retry until cleanup)\nError: ")
                       : QStringLiteral("Upload failed (queued for retry)\nError: ")) +
             error);
   co_return false;
+}
+
+QCoro::Task<> ScreenshotUploadServiceImpl::remember(std::vector<ScreenshotEntity> entities, UploadOutcome outcome) {
+  if (deps_.record == nullptr) co_return;
+  QString failure;
+  try {
+    for (const ScreenshotEntity& shot : entities) co_await deps_.record->recordScreenshot(shot, outcome);
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isNull()) logUpload(QStringLiteral("Screenshots not written to the sent record\nError: ") + failure);
 }
 
 void ScreenshotUploadServiceImpl::schedulePeriodicRetry() {

@@ -6,6 +6,7 @@
 #include "domain/repositories/attendance_work_state.h"
 #include "domain/repositories/screenshot_store.h"
 #include "domain/repositories/sign_in_state.h"
+#include "domain/repositories/upload_record.h"
 #include "domain/services/tracking_collaborators.h"
 
 #include <QObject>
@@ -58,6 +59,9 @@ struct ScreenshotUploadDependencies {
   Scheduler& scheduler;
   // After older screenshots were delivered: the next capture is timed afresh.
   std::function<void()> backlogDelivered;
+  // Where each screenshot the service answers for good is written down, for
+  // the user's own view of what was sent.
+  UploadRecord* record = nullptr;
 };
 
 // Sends every pending screenshot in one request: after each capture, every
@@ -83,6 +87,9 @@ class ScreenshotUploadServiceImpl final : public QObject, public ScreenshotUploa
  private:
   QCoro::Task<> flushWith(std::optional<QString> freshCaptureId);
   QCoro::Task<bool> uploadBatch(std::vector<ScreenshotEntity> entities);
+  // Writes down how the service answered; a failing record is logged and
+  // changes nothing about the upload.
+  QCoro::Task<> remember(std::vector<ScreenshotEntity> entities, UploadOutcome outcome);
   QCoro::Task<> periodicRetry();
   QCoro::Task<> onInterface(bool up);
   [[nodiscard]] bool mayUpload() const { return deps_.authStorage.isConfigured() && deps_.sessionStore.isWorking(); }

@@ -1,5 +1,6 @@
 #include "core/errors/exceptions.h"
 #include "data/datasources/local/activity_batch_dao.h"
+#include "data/datasources/local/upload_record_dao.h"
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "task_runner.h"
 #include "temp_database.h"
@@ -146,6 +147,43 @@ TEST_F(BatchUploadTest, ABatchRefusedForGoodIsSetAsideAndTheOthersGoOn) {
       EXPECT_EQ(rows.size(), 3u);
     }
   }
+}
+
+// What the service answered for good is written down with what each batch
+// carried: sent at once, sent from the queue, refused. A record that cannot
+// be written changes nothing about the sending.
+TEST_F(BatchUploadTest, EveryAnsweredBatchIsWrittenDownWithWhatItCarried) {
+  UploadRecordDao record{*db.manager, clock};
+  service.keepRecordIn(record);
+  ActivityBatchPayload first = batch(1, 50);
+  first.keyboardEvents = 120;
+  first.appUsage = {{"app", "code", "Code", 40}};
+  runToCompletion(service.sendOrQueue(first));
+  poster.down = true;
+  for (int minute : {2, 3}) runToCompletion(service.sendOrQueue(batch(minute)));
+  poster.down = false;
+  poster.refuseStatus = 422;
+  poster.refuseStart = activityBatchRequestBody(batch(2))["started_at"];
+  runToCompletion(service.flushPending());
+  runToCompletion(service.flushPending());  // a batch set aside is written down once
+
+  const auto day = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+  const std::vector<UploadRecordEntry> kept = runToCompletion(record.recordsBetween(day, day.addDays(1)));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].carried, first);
+  EXPECT_EQ(kept[0].outcome, UploadOutcome::accepted);
+  EXPECT_EQ(kept[1].carried, batch(2));
+  EXPECT_EQ(kept[1].outcome, UploadOutcome::refused);
+  EXPECT_EQ(kept[2].carried, batch(3));
+  EXPECT_EQ(kept[2].outcome, UploadOutcome::accepted);
+  EXPECT_EQ(kept[1].id, runToCompletion(dao.getAll()).at(0).id) << "the refused batch under its queued id";
+  for (const auto& entry : kept) EXPECT_EQ(entry.kind, UploadKind::activityBatch);
+  EXPECT_TRUE(runToCompletion(record.recordsBetween(day.addDays(1), day.addDays(2))).empty());
+
+  sqlExec(db.manager->database(), QStringLiteral("DROP TABLE upload_records"));
+  runToCompletion(service.sendOrQueue(batch(4)));
+  EXPECT_EQ(poster.posted.size(), 3u);
+  EXPECT_EQ(queued(), 1u) << "only the refused batch waits";
 }
 
 TEST_F(BatchUploadTest, SignedOutNothingIsSentOrKeptAndThePeriodicRetryWaits) {

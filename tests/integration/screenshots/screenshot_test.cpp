@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/network/qt_http_client.h"
 #include "core/time/timestamps.h"
+#include "data/datasources/local/upload_record_dao.h"
 #include "data/datasources/platform/jpeg_compressor.h"
 #include "data/datasources/remote/desktop_tracking_api_client.h"
 #include "data/repositories/screenshot_repository_impl.h"
@@ -465,8 +466,19 @@ class UploadTest : public ::testing::Test {
   DesktopTrackingApiClient tracking{*storage, std::make_unique<QtHttpClient>()};
   ScreenshotCleanupService cleanup{dao, paths.screenshotsDir, clock, clock};
   int backlogRuns = 0;
-  ScreenshotUploadServiceImpl uploads{
-      ScreenshotUploadDependencies{tracking, dao, cleanup, *storage, sessionStore, clock, [this] { ++backlogRuns; }}};
+  UploadRecordDao record{*db.manager, clock};
+  ScreenshotUploadServiceImpl uploads{ScreenshotUploadDependencies{tracking, dao, cleanup, *storage, sessionStore,
+                                                                   clock, [this] { ++backlogRuns; }, &record}};
+  // How the record has each screenshot, oldest first.
+  std::vector<UploadOutcome> recorded() {
+    std::vector<UploadOutcome> outcomes;
+    const QDateTime now = clock.now();
+    for (const auto& entry : runToCompletion(record.recordsBetween(now.addDays(-1), now.addDays(1)))) {
+      EXPECT_EQ(entry.kind, UploadKind::screenshot);
+      outcomes.push_back(entry.outcome);
+    }
+    return outcomes;
+  }
   ScreenshotLog log;
 };
 
@@ -500,6 +512,7 @@ TEST_F(UploadTest, RefusalsAndFailuresKeepTheRowsPending) {
     const char* logged;
   };
   add(seconds(60));
+  EXPECT_TRUE(recorded().empty());
   for (const Case c : {Case{404, "Upload rejected (queued for retry until cleanup)"},
                        Case{429, "Upload failed (queued for retry)"}, Case{503, "Upload failed (queued for retry)"}}) {
     ScreenshotLog::lines().clear();
@@ -507,8 +520,13 @@ TEST_F(UploadTest, RefusalsAndFailuresKeepTheRowsPending) {
     runToCompletion(uploads.flush());
     EXPECT_TRUE(log.contains(c.logged)) << c.status;
     EXPECT_EQ(pending(), 1u) << c.status;
+    EXPECT_EQ(recorded(), std::vector{UploadOutcome::refused}) << c.status << ": only a refusal is written down";
   }
   EXPECT_EQ(received(), 0);
+  // Taken after all: the record says so, in place of the refusal.
+  runToCompletion(uploads.flush());
+  EXPECT_EQ(received(), 1);
+  EXPECT_EQ(recorded(), std::vector{UploadOutcome::accepted});
 }
 
 TEST_F(UploadTest, AMissingFileHoldsBackOnlyItsOwnRow) {

@@ -207,18 +207,20 @@ TEST_F(DatabaseManagerTest, DamagedOrNewerFilesAreRefusedAndLeftUntouched) {
   struct Case {
     const char* what;
     std::function<void(const QString&)> make;
-    const char* messagePart;
+    QString messagePart;
   };
   const std::vector<Case> cases = {
       {"not a database", [](const QString& p) { writeFile(p, QByteArray("plain text, not SQLite ").repeated(300)); },
-       "cannot be read"},
+       QStringLiteral("cannot be read")},
       {"newer schema",
        [](const QString& p) {
          writeDatabaseAtVersion(p, kSchemaVersion, [](QSqlDatabase& db) {
            sqlExec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion + 1));
          });
        },
-       "newer version of Corvantix Tracker (schema 16"},
+       QStringLiteral("newer version of Corvantix Tracker (schema %1; this version reads up to %2)")
+           .arg(kSchemaVersion + 1)
+           .arg(kSchemaVersion)},
   };
   for (const auto& c : cases) {
     const QString user = QString::fromLatin1(c.what).replace(' ', '_');

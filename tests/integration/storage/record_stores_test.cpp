@@ -5,6 +5,7 @@
 #include "data/datasources/local/sql.h"
 #include "data/datasources/local/task_dao.h"
 #include "data/datasources/local/time_log_dao.h"
+#include "data/datasources/local/upload_record_dao.h"
 #include "data/repositories/task_repository_impl.h"
 #include "data/repositories/time_log_repository_impl.h"
 #include "scoped_local_zone.h"
@@ -315,6 +316,49 @@ TEST_F(RecordStoresTest, QueuedBatchesFromTheRepeatedAutumnHourReadBackAsTheirIn
   older.startedAt = QStringLiteral("2026-10-25T02:30:00.000");
   const QDateTime read = older.toPayload().intervalStart;
   EXPECT_TRUE(read == summer || read == winter) << read.toString(Qt::ISODate).toStdString();
+}
+
+// The record of what was sent: a screenshot as a batch of one, a later
+// answer for the same id in place of the earlier, records kept two weeks.
+TEST_F(RecordStoresTest, TheUploadRecordKeepsTheLastAnswerOfEachForTwoWeeks) {
+  UploadRecordDao record{*db.manager, clock};
+  ScreenshotEntity shot;
+  shot.id = QStringLiteral("shot");
+  shot.capturedAt = clock.now().addSecs(-30);
+  shot.intervalStartedAt = clock.now().addSecs(-600);
+  shot.keyboardStrokesCount = 12;
+  shot.mouseClicksCount = 3;
+  runToCompletion(record.recordScreenshot(shot, UploadOutcome::refused));
+  clock.advance(seconds(60));
+  runToCompletion(record.recordScreenshot(shot, UploadOutcome::accepted));
+  const QDateTime today(clock.now().date(), QTime(0, 0));
+  std::vector<UploadRecordEntry> kept = runToCompletion(record.recordsBetween(today, today.addDays(1)));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].kind, UploadKind::screenshot);
+  EXPECT_EQ(kept[0].outcome, UploadOutcome::accepted);
+  EXPECT_EQ(kept[0].settledAt, clock.now());
+  EXPECT_EQ(kept[0].carried.intervalStart, *shot.intervalStartedAt);
+  EXPECT_EQ(kept[0].carried.intervalEnd, shot.capturedAt);
+  EXPECT_EQ(kept[0].carried.keyboardEvents, 12);
+  EXPECT_EQ(kept[0].carried.mouseEvents, 3);
+  EXPECT_EQ(kept[0].carried.screenshotCount, 1);
+
+  // A record whose times no longer read is left out, and only it.
+  sqlExec(db.manager->database(), QStringLiteral("UPDATE upload_records SET settled_at = 'soon'"));
+  ActivityBatchPayload later;
+  later.intervalStart = clock.now();
+  later.intervalEnd = clock.now().addSecs(60);
+  runToCompletion(record.recordBatch(QStringLiteral("batch"), later, UploadOutcome::accepted));
+  kept = runToCompletion(record.recordsBetween(today, today.addDays(1)));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].id, QStringLiteral("batch"));
+
+  clock.advance(hours(24 * 14) + seconds(1));
+  runToCompletion(record.recordBatch(QStringLiteral("next"), later, UploadOutcome::accepted));
+  const auto rows =
+      sqlRows(db.manager->database(), QStringLiteral("SELECT id FROM upload_records WHERE id IN ('batch', 'next')"));
+  ASSERT_EQ(rows.size(), 1u) << "older than two weeks: gone";
+  EXPECT_EQ(rows[0].value("id").toString(), QStringLiteral("next"));
 }
 
 }  // namespace

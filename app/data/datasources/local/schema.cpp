@@ -115,6 +115,27 @@ const std::vector<QStringList>& schemaMigrations() {
        QStringLiteral("ALTER TABLE pending_activity_batches ADD COLUMN ended_at_offset INTEGER"),
        QStringLiteral("ALTER TABLE screenshots ADD COLUMN captured_at_offset INTEGER"),
        QStringLiteral("ALTER TABLE screenshots ADD COLUMN interval_started_at_offset INTEGER")},
+      // 16: what was sent and how the service answered, for the user's own view
+      {QStringLiteral("CREATE TABLE upload_records ("
+                      "id TEXT PRIMARY KEY, "
+                      "kind TEXT NOT NULL, "
+                      "outcome TEXT NOT NULL, "
+                      "settled_at TEXT NOT NULL, "
+                      "started_at TEXT NOT NULL, "
+                      "ended_at TEXT NOT NULL, "
+                      "started_at_offset INTEGER, "
+                      "ended_at_offset INTEGER, "
+                      "tracked_seconds INTEGER NOT NULL DEFAULT 0, "
+                      "active_seconds INTEGER NOT NULL DEFAULT 0, "
+                      "idle_seconds INTEGER NOT NULL DEFAULT 0, "
+                      "mouse_events INTEGER NOT NULL DEFAULT 0, "
+                      "keyboard_events INTEGER NOT NULL DEFAULT 0, "
+                      "screenshot_count INTEGER NOT NULL DEFAULT 0, "
+                      "meeting_time INTEGER NOT NULL DEFAULT 0, "
+                      "mouse_active_seconds INTEGER NOT NULL DEFAULT 0, "
+                      "keyboard_active_seconds INTEGER NOT NULL DEFAULT 0, "
+                      "extras_json TEXT)"),
+       QStringLiteral("CREATE INDEX upload_records_by_start ON upload_records(started_at)")},
   };
   return steps;
 }
