@@ -116,6 +116,8 @@ SessionEventLook sessionEventLook(const SessionStateEntity& event) {
       return {QStringLiteral("Back from break"), QStringLiteral("play_arrow"), QStringLiteral("blue")};
     case SessionEventType::clockOut:
       return {QStringLiteral("Clocked out"), QStringLiteral("logout"), QStringLiteral("slate")};
+    case SessionEventType::idlePromptAnswered:
+      break;  // never reported to the service
   }
   return {readableRawState(event.rawState), QStringLiteral("help_outline"), QStringLiteral("slate")};
 }

@@ -2,11 +2,11 @@
 
 namespace corvantix {
 
-QCoro::Task<> SessionEventLogger::log(SessionEventType type) {
+QCoro::Task<> SessionEventLogger::log(SessionEventType type, std::optional<QString> note) {
   const QDateTime now = clock_.now();
   const QString id = uuid_();
   if (hook_) hook_(type, now);
-  co_await store_.insertEvent(id, type, now);
+  co_await store_.insertEvent(id, type, now, std::move(note));
 }
 
 }  // namespace corvantix

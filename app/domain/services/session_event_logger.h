@@ -18,7 +18,7 @@ class SessionEventLogger {
   SessionEventLogger(SessionEventStore& store, UuidGenerator uuid, const Clock& clock, Hook hook)
       : store_(store), uuid_(std::move(uuid)), clock_(clock), hook_(std::move(hook)) {}
 
-  QCoro::Task<> log(SessionEventType type);
+  QCoro::Task<> log(SessionEventType type, std::optional<QString> note = std::nullopt);
 
  private:
   SessionEventStore& store_;

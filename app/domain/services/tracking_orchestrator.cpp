@@ -122,11 +122,12 @@ void TrackingOrchestrator::markPaused() {
   pausedAtMonotonic_ = deps_.clock.monotonic();
 }
 
-QCoro::Task<> TrackingOrchestrator::pauseWith(PauseReason reason) {
+QCoro::Task<> TrackingOrchestrator::pauseWith(PauseReason reason, std::optional<QString> note) {
   co_await closeChunkForPause();
   pauseReason_ = reason;
-  co_await deps_.eventLogger.log(reason == PauseReason::userBreak ? SessionEventType::breakStarted
-                                                                  : SessionEventType::idleStarted);
+  co_await deps_.eventLogger.log(
+      reason == PauseReason::userBreak ? SessionEventType::breakStarted : SessionEventType::idleStarted,
+      std::move(note));
   reportInBackground();
   markPaused();
 }
@@ -149,7 +150,7 @@ QCoro::Task<> TrackingOrchestrator::idlePauseNow() {
 // prompt notice, and the approaching-idle latch is left as it is.
 QCoro::Task<> TrackingOrchestrator::lockPauseNow() {
   if (!isRunning()) co_return;
-  co_await pauseWith(PauseReason::idle);
+  co_await pauseWith(PauseReason::idle, QString::fromLatin1(kLockPauseNote));
   publish();
 }
 
@@ -194,6 +195,10 @@ QCoro::Task<> TrackingOrchestrator::answerAwayNow() {
   co_await deps_.timer.deductFromLastChunk(IdlePromptConfig::kIdleBuffer.count());
   resetIdlePromptLatch();
   publish();
+}
+
+QCoro::Task<> TrackingOrchestrator::recordIdleAnswer(IdleAnswer answer) {
+  co_await deps_.eventLogger.log(SessionEventType::idlePromptAnswered, idleAnswerNote(answer));
 }
 
 void TrackingOrchestrator::sample() {

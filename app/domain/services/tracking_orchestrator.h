@@ -58,6 +58,8 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> resumeAfterIdle() { return resumeSession(); }
   QCoro::Task<> confirmWorkingPreservingBuffer() { return inTurn(&TrackingOrchestrator::answerWorkingNow); }
   QCoro::Task<> confirmWasAwayDeductBuffer() { return inTurn(&TrackingOrchestrator::answerAwayNow); }
+  // Writes down how an idle prompt ended, for the user's own record.
+  QCoro::Task<> recordIdleAnswer(IdleAnswer answer);
   QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
   // At quit: the running session's last stretch into the local queue, after
   // whatever batch is already on its way.
@@ -114,7 +116,7 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> pauseForSleepOrLock();
   QCoro::Task<> closeChunkForPause();
   // The steps every kind of pause shares, up to the paused session.
-  QCoro::Task<> pauseWith(PauseReason reason);
+  QCoro::Task<> pauseWith(PauseReason reason, std::optional<QString> note = std::nullopt);
   void markPaused();
   void foldPauseIntoIdleElapsed();
   void sample();

@@ -72,8 +72,8 @@ TimerBloc::TimerBloc(TimerBlocDependencies deps, QObject* parent)
     return completedTask();
   });
   on<IdlePromptYesWorking>([this](IdlePromptYesWorking) { return answerWorkingNow(); }, EventMode::Sequential);
-  on<IdlePromptNoAway>([this](IdlePromptNoAway) { return answerAwayNow(); });
-  on<IdlePromptExpired>([this](IdlePromptExpired) { return answerAwayNow(); });
+  on<IdlePromptNoAway>([this](IdlePromptNoAway) { return answerAwayNow(IdleAnswer::away); });
+  on<IdlePromptExpired>([this](IdlePromptExpired) { return answerAwayNow(IdleAnswer::expired); });
 
   subscriptions_ = {
       connect(&deps_.orchestrator, &TrackingOrchestrator::idleThresholdReached, this, [this] { add(UserWentIdle{}); }),
@@ -318,6 +318,7 @@ QCoro::Task<> TimerBloc::answerWorkingNow() {
   awayStartedAt_.reset();
   TrackingOrchestrator& orchestrator = deps_.orchestrator;
   orchestrator.setActivityCountMode(ActivityCountMode::automatic);
+  co_await orchestrator.recordIdleAnswer(current.isIdleAway ? IdleAnswer::back : IdleAnswer::working);
   if (deps_.attendanceStatus() == AttendanceStatus::working) {
     co_await orchestrator.resumeAfterIdle();
   } else {
@@ -333,7 +334,7 @@ QCoro::Task<> TimerBloc::answerWorkingNow() {
   });
 }
 
-QCoro::Task<> TimerBloc::answerAwayNow() {
+QCoro::Task<> TimerBloc::answerAwayNow(IdleAnswer answer) {
   // An answer and the expiry of the countdown can both arrive: the away
   // path runs once per prompt, or the buffer would be deducted twice.
   if (!state().showIdleDialog || awayRunning_) co_return;
@@ -345,6 +346,7 @@ QCoro::Task<> TimerBloc::answerAwayNow() {
   orchestrator.setActivityCountMode(ActivityCountMode::forceIdle);
   const std::shared_ptr<bool> alive = alive_;
   try {
+    co_await orchestrator.recordIdleAnswer(answer);
     co_await orchestrator.confirmWasAwayDeductBuffer();
   } catch (...) {
     if (*alive) awayRunning_ = false;

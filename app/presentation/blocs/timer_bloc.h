@@ -7,6 +7,7 @@
 #include "core/time/scheduler.h"
 #include "domain/entities/attendance_home_model.h"
 #include "domain/entities/input_event_counts.h"
+#include "domain/entities/session_event_type.h"
 #include "domain/entities/task_entity.h"
 #include "domain/entities/tracking_session.h"
 #include "domain/repositories/task_repository.h"
@@ -118,7 +119,8 @@ class TimerBloc final : public Bloc<TimerState> {
   QCoro::Task<> resumeCheck(bool (*condition)(const TimerState&));
   void userWentIdle();
   QCoro::Task<> answerWorkingNow();
-  QCoro::Task<> answerAwayNow();
+  // `answer`: away or expired.
+  QCoro::Task<> answerAwayNow(IdleAnswer answer);
 
   // Enriches and emits.
   void emitEnriched(TimerState next);

@@ -40,6 +40,15 @@ class TimerBlocTest : public ::testing::Test {
     }
     return out;
   }
+  // The events written with a note, as "type:note".
+  QStringList notes() const {
+    QStringList out;
+    for (const auto& row : rig.rows("SELECT event_type, note FROM session_events WHERE note IS NOT NULL "
+                                    "ORDER BY recorded_at, rowid")) {
+      out << row.value("event_type").toString() + ":" + row.value("note").toString();
+    }
+    return out;
+  }
   // Runs until the idle prompt opens: `threshold` seconds without input.
   void goIdle(seconds threshold = seconds(300)) {
     rig.run(threshold);
@@ -78,6 +87,8 @@ TEST_F(TimerBlocTest, ApproachingIdleThenThePromptAndAKeyPressAnswersWorking) {
   EXPECT_EQ(state().status, TimerStatus::running);
   EXPECT_EQ(rig.orchestrator.currentSession()->status, SessionStatus::running);
   EXPECT_EQ(rig.orchestrator.activityCountMode(), ActivityCountMode::automatic);
+  EXPECT_EQ(notes(), QStringList{"idlePromptAnswered:working"}) << "written down for the user's own record";
+  EXPECT_EQ(events().mid(events().indexOf("idlePromptAnswered")), (QStringList{"idlePromptAnswered", "idleEnded"}));
 }
 
 TEST_F(TimerBlocTest, TheCountdownRunsDownAndExpiryAnswersAwayOnce) {
@@ -108,6 +119,7 @@ TEST_F(TimerBlocTest, TheCountdownRunsDownAndExpiryAnswersAwayOnce) {
   EXPECT_EQ(activityReloads, 1);
   // The five idle minutes are taken off the worked time.
   EXPECT_EQ(rig.orchestrator.todayTotal().count(), beforeAway - 300);
+  EXPECT_EQ(notes(), QStringList{"idlePromptAnswered:expired"});
 
   rig.run(seconds(20));
   EXPECT_GE(state().idleAwaySeconds, 19);
@@ -123,6 +135,7 @@ TEST_F(TimerBlocTest, TheCountdownRunsDownAndExpiryAnswersAwayOnce) {
   // (plus the second or two that ran since the answer)
   EXPECT_GE(rig.orchestrator.todayTotal().count(), beforeAway);
   EXPECT_LE(rig.orchestrator.todayTotal().count(), beforeAway + 2);
+  EXPECT_EQ(notes(), (QStringList{"idlePromptAnswered:expired", "idlePromptAnswered:back"}));
 }
 
 TEST_F(TimerBlocTest, UnderTheTestingServerThePromptComesAfter15SecondsWithA30SecondCountdown) {
@@ -153,6 +166,7 @@ TEST_F(TimerBlocTest, ToggleIsRefusedWhileThePromptIsOpenAndStopsClearTheIdleFla
 
   bloc->add(IdlePromptNoAway{});
   ASSERT_TRUE(state().showIdleAwayDialog);
+  EXPECT_EQ(notes(), QStringList{"idlePromptAnswered:away"});
   // A clock-out meanwhile stops the session: the dialog has nothing to show.
   rig.await(rig.orchestrator.stopSession(true));
   EXPECT_FALSE(state().showIdleDialog);

@@ -122,6 +122,9 @@ TEST_F(TrackingEngineTest, LockPausesWithoutAnIdlePromptAndResumeLogsIdleEnded) 
   EXPECT_EQ(rig.orchestrator.currentSession()->status, SessionStatus::paused);
   EXPECT_EQ(rig.orchestrator.pauseReason(), PauseReason::idle);
   EXPECT_EQ(events().back(), "idleStarted");
+  EXPECT_EQ(rig.rows("SELECT note FROM session_events WHERE event_type = 'idleStarted'").at(0).value("note"),
+            kLockPauseNote)
+      << "a lock or sleep is told apart from idleness in the user's own record";
   EXPECT_EQ(idleNotices, 0);
   EXPECT_EQ(lastEventWhenHandled, std::vector<QString>{"idleStarted"});
   EXPECT_EQ(openChunksWhenHandled, std::vector<qint64>{0});

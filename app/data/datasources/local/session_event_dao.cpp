@@ -7,9 +7,26 @@ QCoro::Task<> SessionEventDao::insert(SessionEventModel event) {
   co_return;
 }
 
-QCoro::Task<> SessionEventDao::insertEvent(QString id, SessionEventType type, QDateTime recordedAt) {
-  SessionEventModel row{id, sessionEventTypeName(type), toLocalTimestamp(recordedAt), std::nullopt};
+QCoro::Task<> SessionEventDao::insertEvent(QString id, SessionEventType type, QDateTime recordedAt,
+                                           std::optional<QString> note) {
+  SessionEventModel row{id, sessionEventTypeName(type), toLocalTimestamp(recordedAt), std::move(note)};
   co_await insert(std::move(row));
+}
+
+QCoro::Task<std::vector<SessionEventRecord>> SessionEventDao::eventsBetween(QDateTime from, QDateTime to) {
+  std::vector<SessionEventRecord> events;
+  const std::vector<SqlRow> rows =
+      sqlRows(manager_.database(),
+              QStringLiteral("SELECT event_type, recorded_at, note FROM session_events "
+                             "WHERE recorded_at >= ? AND recorded_at < ? ORDER BY recorded_at ASC, rowid ASC"),
+              {toLocalTimestamp(from), toLocalTimestamp(to)});
+  for (const SqlRow& row : rows) {
+    const std::optional<SessionEventType> type = sessionEventTypeFromName(row.value("event_type").toString());
+    const std::optional<QDateTime> at = parseLocalTimestamp(row.value("recorded_at").toString());
+    if (!type || !at) continue;
+    events.push_back({*type, *at, optionalText(row, "note")});
+  }
+  co_return events;
 }
 
 }  // namespace corvantix

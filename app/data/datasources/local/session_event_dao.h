@@ -11,8 +11,11 @@ namespace corvantix {
 class SessionEventDao : public SessionEventStore {
  public:
   explicit SessionEventDao(DatabaseManager& manager) : manager_(manager) {}
+
   QCoro::Task<> insert(SessionEventModel event);
-  QCoro::Task<> insertEvent(QString id, SessionEventType type, QDateTime recordedAt) override;
+  QCoro::Task<> insertEvent(QString id, SessionEventType type, QDateTime recordedAt,
+                            std::optional<QString> note) override;
+  QCoro::Task<std::vector<SessionEventRecord>> eventsBetween(QDateTime from, QDateTime to) override;
 
  private:
   DatabaseManager& manager_;
