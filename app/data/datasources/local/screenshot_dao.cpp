@@ -81,6 +81,19 @@ QCoro::Task<std::vector<ScreenshotEntity>> ScreenshotDao::claimPendingScreenshot
   co_return entities;
 }
 
+QCoro::Task<std::vector<ScreenshotEntity>> ScreenshotDao::unsentScreenshots() {
+  std::vector<ScreenshotEntity> entities;
+  for (const auto& row :
+       sqlRows(manager_.database(), QStringLiteral("SELECT * FROM screenshots ORDER BY captured_at ASC, rowid ASC"))) {
+    try {
+      entities.push_back(ScreenshotModel::fromMap(row).toEntity());
+    } catch (const DatabaseException&) {
+      continue;
+    }
+  }
+  co_return entities;
+}
+
 QCoro::Task<> ScreenshotDao::releasePendingUploads(QStringList ids) {
   if (ids.isEmpty()) co_return;
   QVariantList values{kPending};

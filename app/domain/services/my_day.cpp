@@ -1,0 +1,299 @@
+#include "domain/services/my_day.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace corvantix {
+namespace {
+
+// The kind of time an event begins, if it begins one.
+std::optional<StretchKind> kindAfter(const SessionEventRecord& event) {
+  switch (event.type) {
+    case SessionEventType::sessionStarted:
+    case SessionEventType::idleEnded:
+    case SessionEventType::breakResumed:
+      return StretchKind::working;
+    case SessionEventType::idleStarted:
+      return event.note == QLatin1String(kLockPauseNote) ? StretchKind::locked : StretchKind::idle;
+    case SessionEventType::breakStarted:
+      return StretchKind::onBreak;
+    case SessionEventType::sessionStopped:
+    case SessionEventType::clockOut:
+      return StretchKind::notClockedIn;
+    case SessionEventType::approachingIdle:
+    case SessionEventType::idlePromptAnswered:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The kind of time before the day's first event: what that event ends. A
+// day whose first event is a pause began working (a shift from the evening
+// before, across midnight).
+StretchKind kindBefore(const std::vector<SessionEventRecord>& events) {
+  for (const SessionEventRecord& event : events) {
+    switch (event.type) {
+      case SessionEventType::sessionStarted:
+        return StretchKind::notClockedIn;
+      case SessionEventType::idleStarted:
+      case SessionEventType::breakStarted:
+      case SessionEventType::sessionStopped:
+      case SessionEventType::clockOut:
+        return StretchKind::working;
+      case SessionEventType::idleEnded:
+        return StretchKind::idle;
+      case SessionEventType::breakResumed:
+        return StretchKind::onBreak;
+      case SessionEventType::approachingIdle:
+      case SessionEventType::idlePromptAnswered:
+        break;
+    }
+  }
+  return StretchKind::notClockedIn;
+}
+
+DayStretch* stretchAt(std::vector<DayStretch>& stretches, const QDateTime& at) {
+  for (DayStretch& s : stretches) {
+    if (s.start <= at && at < s.end) return &s;
+  }
+  return nullptr;
+}
+
+QString clockTime(const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("HH:mm")); }
+
+QString quoted(const QString& words) { return QStringLiteral("\u201C") + words + QStringLiteral("\u201D"); }
+
+QString workingSentence(const DayStretch& s) {
+  if (!s.hasMinutes) {
+    return QStringLiteral("Working: the figures of these minutes are not recorded yet; they go with the next batch.");
+  }
+  QString sentence = QStringLiteral("Working: %1 active and %2 idle, %3 keys and %4 clicks")
+                         .arg(spokenDuration(s.activeSeconds), spokenDuration(s.idleSeconds))
+                         .arg(s.keys)
+                         .arg(s.clicks);
+  if (s.meetingSeconds > 0) {
+    sentence += QStringLiteral(", %1 in a meeting (the microphone was in use)").arg(spokenDuration(s.meetingSeconds));
+  }
+  if (!s.apps.empty()) {
+    QStringList named;
+    for (std::size_t i = 0; i < s.apps.size() && i < 2; ++i) {
+      named << QStringLiteral("%1 (%2)").arg(s.apps[i].title, spokenDuration(s.apps[i].focusSeconds));
+    }
+    sentence += QStringLiteral("; mostly ") + named.join(QStringLiteral(", "));
+  }
+  return sentence + QLatin1Char('.');
+}
+
+QString idleSentence(const DayStretch& s, const IdlePromptWords& words) {
+  const QString idle = QStringLiteral("Idle: no key or click for %1").arg(words.threshold);
+  const QString notCounted =
+      QStringLiteral("so %1 before the prompt and all of this time did not count.").arg(words.buffer);
+  if (!s.answer || *s.answer == IdleAnswer::back) {
+    return idle + QStringLiteral("; the timer paused until you came back.");
+  }
+  switch (*s.answer) {
+    case IdleAnswer::working:
+      return idle + QStringLiteral("; you answered %1 at %2, so the time counted as work.")
+                        .arg(quoted(words.working), clockTime(s.answeredAt));
+    case IdleAnswer::away:
+      return idle + QStringLiteral("; you answered %1 at %2, ").arg(quoted(words.away), clockTime(s.answeredAt)) +
+             notCounted;
+    case IdleAnswer::expired:
+      return idle + QStringLiteral(" and the prompt had no answer by %1, ").arg(clockTime(s.answeredAt)) + notCounted;
+    case IdleAnswer::back:
+      break;
+  }
+  return idle + QLatin1Char('.');
+}
+
+QString sentenceFor(const DayStretch& s, const IdlePromptWords& words) {
+  switch (s.kind) {
+    case StretchKind::working:
+      return workingSentence(s);
+    case StretchKind::idle:
+      return idleSentence(s, words);
+    case StretchKind::locked:
+      return QStringLiteral("Locked or asleep: the timer paused, and this time did not count.");
+    case StretchKind::onBreak:
+      return QStringLiteral("Break: you took a break, which does not count as work.");
+    case StretchKind::notClockedIn:
+      break;
+  }
+  return QStringLiteral("Not clocked in: nothing was tracked.");
+}
+
+void addApps(DayStretch& s, const std::vector<AppUsageSummary>& apps) {
+  for (const AppUsageSummary& app : apps) {
+    auto same = std::find_if(s.apps.begin(), s.apps.end(),
+                             [&](const AppUsageSummary& a) { return a.identifier == app.identifier; });
+    if (same == s.apps.end()) {
+      s.apps.push_back(app);
+    } else {
+      same->focusSeconds += app.focusSeconds;
+    }
+  }
+}
+
+}  // namespace
+
+QString spokenDuration(qint64 seconds) {
+  if (seconds < 60) return QStringLiteral("%1 s").arg(std::max<qint64>(seconds, 0));
+  const qint64 minutes = seconds / 60;
+  if (minutes < 60) return QStringLiteral("%1 min").arg(minutes);
+  if (minutes % 60 == 0) return QStringLiteral("%1 h").arg(minutes / 60);
+  return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
+}
+
+std::vector<DayStretch> explainDay(const DayRecords& records, const IdlePromptWords& words) {
+  std::vector<DayStretch> stretches;
+  StretchKind current = kindBefore(records.events);
+  QDateTime start = records.from;
+  const auto closeAt = [&](const QDateTime& at) {
+    if (at > start) stretches.push_back(DayStretch{.kind = current, .start = start, .end = at});
+    start = at;
+  };
+  for (const SessionEventRecord& event : records.events) {
+    if (event.recordedAt < records.from || event.recordedAt > records.until) continue;
+    const std::optional<StretchKind> next = kindAfter(event);
+    if (!next || *next == current) continue;
+    closeAt(event.recordedAt);
+    current = *next;
+  }
+  closeAt(records.until);
+
+  // How each idle stretch's prompt ended: the first answer in it, unless
+  // the user only came back.
+  for (const SessionEventRecord& event : records.events) {
+    if (event.type != SessionEventType::idlePromptAnswered || !event.note) continue;
+    const std::optional<IdleAnswer> answer = idleAnswerFromNote(*event.note);
+    // An answer that resumes work is written in the instant the idle
+    // stretch ends: it belongs to the stretch it ends.
+    const auto idle = std::find_if(stretches.begin(), stretches.end(), [&](const DayStretch& s) {
+      return s.kind == StretchKind::idle && s.start <= event.recordedAt && event.recordedAt <= s.end;
+    });
+    if (!answer || idle == stretches.end()) continue;
+    DayStretch* s = &*idle;
+    if (s->answer && *s->answer != IdleAnswer::back) continue;
+    s->answer = answer;
+    s->answeredAt = event.recordedAt;
+  }
+
+  for (const ActivityBatchPayload& batch : records.batches) {
+    const QDateTime middle = batch.intervalStart.addSecs(batch.intervalStart.secsTo(batch.intervalEnd) / 2);
+    if (DayStretch* s = stretchAt(stretches, middle)) {
+      s->meetingSeconds += batch.meetingSeconds;
+      addApps(*s, batch.appUsage);
+      if (batch.intervalSamples.empty() && batch.trackedSeconds > 0) {
+        s->hasMinutes = true;
+        s->activeSeconds += batch.activeSeconds;
+        s->idleSeconds += batch.idleSeconds;
+        s->keys += batch.keyboardEvents;
+        s->clicks += batch.mouseEvents;
+      }
+    }
+    for (const ActivityIntervalSample& minute : batch.intervalSamples) {
+      DayStretch* s = stretchAt(stretches, minute.bucketStart);
+      if (s == nullptr) continue;
+      s->hasMinutes = true;
+      s->activeSeconds += minute.activeSeconds;
+      s->idleSeconds += std::max<qint64>(minute.bucketSeconds - minute.activeSeconds, 0);
+      s->keys += minute.keyboardEvents;
+      s->clicks += minute.mouseEvents;
+    }
+  }
+
+  for (DayStretch& s : stretches) {
+    std::stable_sort(s.apps.begin(), s.apps.end(), [](const AppUsageSummary& a, const AppUsageSummary& b) {
+      return a.focusSeconds > b.focusSeconds;
+    });
+    s.sentence = sentenceFor(s, words);
+  }
+  return stretches;
+}
+
+std::vector<SentItem> sentItems(const std::vector<UploadRecordEntry>& answered,
+                                const std::vector<UnsentBatch>& queuedBatches,
+                                const std::vector<UnsentScreenshot>& queuedScreenshots) {
+  std::vector<SentItem> items;
+  QHash<QString, std::size_t> byId;
+  for (const UploadRecordEntry& entry : answered) {
+    byId.insert(entry.id, items.size());
+    items.push_back({entry.id, entry.kind,
+                     entry.outcome == UploadOutcome::accepted ? SentState::accepted : SentState::refused, entry.carried,
+                     QString()});
+  }
+  for (const UnsentBatch& batch : queuedBatches) {
+    if (byId.contains(batch.id)) continue;  // refused, and kept in the queue
+    items.push_back({batch.id, UploadKind::activityBatch, SentState::waiting, batch.carried, QString()});
+  }
+  for (const UnsentScreenshot& queued : queuedScreenshots) {
+    if (auto known = byId.find(queued.shot.id); known != byId.end()) {
+      items[*known].picturePath = queued.shot.filePath;
+      continue;
+    }
+    items.push_back({queued.shot.id, UploadKind::screenshot, SentState::waiting, screenshotCarried(queued.shot),
+                     queued.shot.filePath});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const SentItem& a, const SentItem& b) {
+    return a.carried.intervalStart < b.carried.intervalStart;
+  });
+  return items;
+}
+
+QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words) {
+  MyDay day;
+  day.until = sources.clock.now();
+  day.from = QDateTime(day.until.date(), QTime(0, 0));
+  const QDateTime end = day.until.addSecs(1);
+  const auto today = [&](const ActivityBatchPayload& carried) {
+    return carried.intervalStart >= day.from && carried.intervalStart <= day.until;
+  };
+  DayRecords records;
+  records.from = day.from;
+  records.until = day.until;
+  records.events = co_await sources.events.eventsBetween(day.from, end);
+  const std::vector<UploadRecordEntry> answered = co_await sources.record.recordsBetween(day.from, end);
+  const std::vector<QueuedActivityBatch> rows = co_await sources.queue.queuedBatches();
+  std::vector<UnsentBatch> queued;
+  for (const QueuedActivityBatch& row : rows) {
+    try {
+      UnsentBatch batch{row.id, row.read()};
+      if (today(batch.carried)) queued.push_back(std::move(batch));
+    } catch (const std::exception&) {
+      continue;  // a row whose times no longer read: the queue's own trouble
+    }
+  }
+  std::vector<ScreenshotEntity> stored = co_await sources.screenshots.unsentScreenshots();
+  std::vector<UnsentScreenshot> shots;
+  for (ScreenshotEntity& shot : stored) {
+    if (today(screenshotCarried(shot))) shots.push_back({std::move(shot)});
+  }
+  day.sent = sentItems(answered, queued, shots);
+  for (const SentItem& item : day.sent) {
+    if (item.kind == UploadKind::activityBatch) records.batches.push_back(item.carried);
+  }
+  day.stretches = explainDay(records, words);
+  day.totals = acceptedTotals(day.sent);
+  co_return day;
+}
+
+SentTotals acceptedTotals(const std::vector<SentItem>& items) {
+  SentTotals totals;
+  for (const SentItem& item : items) {
+    if (item.state != SentState::accepted) continue;
+    if (item.kind == UploadKind::screenshot) {
+      ++totals.screenshots;
+      continue;
+    }
+    totals.trackedSeconds += item.carried.trackedSeconds;
+    totals.activeSeconds += item.carried.activeSeconds;
+    totals.idleSeconds += item.carried.idleSeconds;
+    totals.keys += item.carried.keyboardEvents;
+    totals.clicks += item.carried.mouseEvents;
+  }
+  return totals;
+}
+
+}  // namespace corvantix
