@@ -51,6 +51,7 @@
 #include "domain/services/batch_interval_accumulator.h"
 #include "domain/services/meeting_detector.h"
 #include "domain/services/monotonic_clock.h"
+#include "domain/services/my_day.h"
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_scheduler.h"
 #include "domain/services/screenshot_upload_service.h"
@@ -276,6 +277,13 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         [r]() -> ScreenshotUploadService& { return r->get<ScreenshotUploadService>(); }, defaultUuidGenerator(),
         r->get<Clock>());
     return std::shared_ptr<ScreenshotRepository>(owned, &*owned->repository);
+  });
+
+  // The user's own account of the day, read from the local records.
+  registry.registerLazySingleton<MyDayReader>([r] {
+    return std::make_shared<MyDayReader>(MyDaySources{r->get<SessionEventDao>(), r->get<UploadRecordDao>(),
+                                                      r->get<ActivityBatchDao>(), r->get<ScreenshotDao>(),
+                                                      r->get<Clock>()});
   });
 
   // 36. the activity batch queue (also under its own type, for start-up)

@@ -5,6 +5,7 @@
 #include "core/network/connectivity.h"
 #include "core/network/network_status_reporter.h"
 #include "data/datasources/platform/system_location_data_source.h"
+#include "domain/services/my_day.h"
 #include "presentation/app_navigator.h"
 #include "presentation/attendance_dialogs.h"
 #include "presentation/blocs/app_window_cubit.h"
@@ -80,6 +81,7 @@ AppNavigator* AppScope::navigator() { return &AppNavigator::instance(); }
 Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
 PermissionGateway& AppScope::permissions() { return registry_.get<PermissionGateway>(); }
 LocationDataSource& AppScope::location() { return registry_.get<LocationDataSource>(); }
+MyDayReader& AppScope::myDay() { return registry_.get<MyDayReader>(); }
 MacPermissionOnboarding& AppScope::permissionOnboarding() { return registry_.get<MacPermissionOnboarding>(); }
 
 namespace {

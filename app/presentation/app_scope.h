@@ -28,6 +28,7 @@ class QQuickWindow;
 namespace corvantix {
 
 class LocationDataSource;
+class MyDayReader;
 class AttendanceDialogPresenter;
 class IdlePromptPresenter;
 
@@ -81,6 +82,7 @@ class AppScope : public QObject {
   Scheduler& scheduler();
   PermissionGateway& permissions();
   LocationDataSource& location();
+  MyDayReader& myDay();
   MacPermissionOnboarding& permissionOnboarding();
   // The presenter of the dialogs the attendance state asks for.
   AttendanceDialogPresenter* attendanceDialogs() { return attendanceDialogs_.get(); }

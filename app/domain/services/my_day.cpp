@@ -279,6 +279,90 @@ QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words) {
   co_return day;
 }
 
+namespace {
+
+QString csvField(const QString& value) {
+  if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
+      !value.contains(QLatin1Char('\r'))) {
+    return value;
+  }
+  QString escaped = value;
+  escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString csvTime(const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+
+QString appsText(const std::vector<AppUsageSummary>& apps) {
+  QStringList named;
+  for (const AppUsageSummary& app : apps) {
+    named << QStringLiteral("%1 (%2)").arg(app.title, spokenDuration(app.focusSeconds));
+  }
+  return named.join(QStringLiteral("; "));
+}
+
+QString stretchKindName(StretchKind kind) {
+  switch (kind) {
+    case StretchKind::working:
+      return QStringLiteral("working");
+    case StretchKind::idle:
+      return QStringLiteral("idle");
+    case StretchKind::locked:
+      return QStringLiteral("locked");
+    case StretchKind::onBreak:
+      return QStringLiteral("break");
+    case StretchKind::notClockedIn:
+      break;
+  }
+  return QStringLiteral("not_clocked_in");
+}
+
+QString sentStateName(SentState state) {
+  switch (state) {
+    case SentState::accepted:
+      return QStringLiteral("accepted");
+    case SentState::refused:
+      return QStringLiteral("refused");
+    case SentState::waiting:
+      break;
+  }
+  return QStringLiteral("waiting");
+}
+
+}  // namespace
+
+QByteArray myDayCsv(const MyDay& day) {
+  QStringList lines;
+  const auto row = [&lines](const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& field : fields) quoted << csvField(field);
+    lines << quoted.join(QLatin1Char(','));
+  };
+  const auto number = [](qint64 n) { return QString::number(n); };
+  row({QStringLiteral("section"), QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("kind"),
+       QStringLiteral("state"), QStringLiteral("tracked_seconds"), QStringLiteral("active_seconds"),
+       QStringLiteral("idle_seconds"), QStringLiteral("keys"), QStringLiteral("clicks"),
+       QStringLiteral("meeting_seconds"), QStringLiteral("screenshots"), QStringLiteral("apps"),
+       QStringLiteral("explanation")});
+  for (const DayStretch& s : day.stretches) {
+    // Minutes not recorded are unknown: empty cells, not zeros.
+    const auto figure = [&](qint64 n) { return s.hasMinutes ? number(n) : QString(); };
+    row({QStringLiteral("day"), csvTime(s.start), csvTime(s.end), stretchKindName(s.kind), QString(),
+         figure(s.activeSeconds + s.idleSeconds), figure(s.activeSeconds), figure(s.idleSeconds), figure(s.keys),
+         figure(s.clicks), figure(s.meetingSeconds), QString(), appsText(s.apps), s.sentence});
+  }
+  for (const SentItem& item : day.sent) {
+    const ActivityBatchPayload& c = item.carried;
+    const bool batch = item.kind == UploadKind::activityBatch;
+    row({QStringLiteral("sent"), csvTime(c.intervalStart), csvTime(c.intervalEnd),
+         batch ? QStringLiteral("activity_batch") : QStringLiteral("screenshot"), sentStateName(item.state),
+         batch ? number(c.trackedSeconds) : QString(), batch ? number(c.activeSeconds) : QString(),
+         batch ? number(c.idleSeconds) : QString(), number(c.keyboardEvents), number(c.mouseEvents),
+         batch ? number(c.meetingSeconds) : QString(), number(c.screenshotCount), appsText(c.appUsage), QString()});
+  }
+  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
 SentTotals acceptedTotals(const std::vector<SentItem>& items) {
   SentTotals totals;
   for (const SentItem& item : items) {

@@ -126,6 +126,20 @@ struct MyDaySources {
 // Today from midnight to now, read from the local records.
 QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words);
 
+// Reads the day for the view; made once with the local records.
+class MyDayReader {
+ public:
+  explicit MyDayReader(MyDaySources sources) : sources_(sources) {}
+  QCoro::Task<MyDay> read(IdlePromptWords words) { return readMyDay(sources_, std::move(words)); }
+
+ private:
+  MyDaySources sources_;
+};
+
+// The day as a CSV file (RFC 4180: CRLF rows, quoted where needed, UTF-8):
+// one row per stretch of the day, then one per item sent.
+QByteArray myDayCsv(const MyDay& day);
+
 // "1 h 5 min", "12 min", "40 s".
 QString spokenDuration(qint64 seconds);
 

@@ -223,5 +223,82 @@ TEST(MySentTodayTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTake
   EXPECT_EQ(day.stretches[0].kind, StretchKind::notClockedIn);
 }
 
+// RFC 4180, read the plain way: fields split on commas, quoted fields may
+// hold commas, doubled quotes and line breaks, rows end with CRLF.
+std::vector<QStringList> parseCsv(const QString& text) {
+  std::vector<QStringList> rows;
+  QStringList row;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row << field;
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row << field;
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_TRUE(field.isEmpty() && row.isEmpty()) << "the last row ends with CRLF";
+  return rows;
+}
+
+// The saved day reads back, field for field, through a CSV reader: titles
+// with commas, quotes and line breaks included, and figures not recorded
+// left empty rather than written as zeros.
+TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
+  const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0));
+  const QString title = QStringLiteral("Report, \"final\"\nv2 — draft");
+  MyDay day;
+  DayStretch worked{.kind = StretchKind::working, .start = nine, .end = nine.addSecs(1500)};
+  worked.hasMinutes = true;
+  worked.activeSeconds = 1200;
+  worked.idleSeconds = 300;
+  worked.keys = 900;
+  worked.clicks = 40;
+  worked.apps = {{"website", "docs.example.org", title, 600}};
+  worked.sentence = QStringLiteral("Working: 20 min active, \"quoted\".");
+  DayStretch now{.kind = StretchKind::working, .start = nine.addSecs(1500), .end = nine.addSecs(1600)};
+  now.sentence = QStringLiteral("Working: not recorded yet.");
+  day.stretches = {worked, now};
+  ActivityBatchPayload carried;
+  carried.intervalStart = nine;
+  carried.intervalEnd = nine.addSecs(600);
+  carried.trackedSeconds = 600;
+  carried.keyboardEvents = 300;
+  carried.appUsage = {{"website", "docs.example.org", title, 600}};
+  day.sent = {{QStringLiteral("b"), UploadKind::activityBatch, SentState::refused, carried, QString()}};
+
+  const QByteArray csv = myDayCsv(day);
+  EXPECT_TRUE(csv.endsWith("\r\n"));
+  const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].join(','), QStringLiteral("section,start,end,kind,state,tracked_seconds,active_seconds,"
+                                              "idle_seconds,keys,clicks,meeting_seconds,screenshots,apps,explanation"));
+  for (const QStringList& row : rows) EXPECT_EQ(row.size(), 14) << row.join('|').toStdString();
+  EXPECT_EQ(rows[1], (QStringList{"day", "2026-03-02T09:00:00", "2026-03-02T09:25:00", "working", "", "1500", "1200",
+                                  "300", "900", "40", "0", "", title + " (10 min)", worked.sentence}));
+  EXPECT_EQ(rows[2].mid(5, 6), (QStringList{"", "", "", "", "", ""})) << "unknown, not zero";
+  EXPECT_EQ(rows[3], (QStringList{"sent", "2026-03-02T09:00:00", "2026-03-02T09:10:00", "activity_batch", "refused",
+                                  "600", "0", "0", "300", "0", "0", "0", title + " (10 min)", ""}));
+}
+
 }  // namespace
 }  // namespace corvantix
