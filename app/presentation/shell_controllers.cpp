@@ -181,7 +181,7 @@ QString HomeShellController::versionTooltip() const {
 }
 
 void HomeShellController::selectTab(int index) {
-  if (scope_ == nullptr || index < 0 || index > 3) return;
+  if (scope_ == nullptr || index < 0 || index > static_cast<int>(Tab::MyDay)) return;
   const auto tab = static_cast<Tab>(index);
   if (tab != selectedTab_) {
     selectedTab_ = tab;
@@ -201,6 +201,8 @@ void HomeShellController::selectTab(int index) {
     case Tab::Permissions:
       emit permissionsRefreshRequested();
       break;
+    case Tab::MyDay:
+      break;  // read by its screen whenever it shows
   }
 }
 

@@ -90,7 +90,7 @@ class HomeShellController : public QObject, public QQmlParserStatus {
 
  public:
   // The four tabs, in the order of the side navigation.
-  enum class Tab { Attendance, Activity, Shots, Permissions };
+  enum class Tab { Attendance, Activity, Shots, Permissions, MyDay };
   Q_ENUM(Tab)
 
   explicit HomeShellController(QObject* parent = nullptr);

@@ -496,6 +496,19 @@ void signedInScreens(StandinProcess& standin) {
   shoot(app, "attendance_break");
   ui.click("breakButton");
   expect(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000), "back at work");
+  // The user's own account of the day and of what was sent.
+  ui.click("navMyDay");
+  expect(UiDriver::waitFor([&] { return ui.shown("myDayContent") && app.windowSize() == QSize(600, 560); }, 10000),
+         "my day");
+  shoot(app, "my_day");
+  if (QObject* page = ui.find("myDayPage")) {
+    page->setProperty("contentY",
+                      std::max(0.0, page->property("contentHeight").toDouble() - page->property("height").toDouble()));
+    shoot(app, "my_day_sent");
+    page->setProperty("contentY", 0);
+  }
+  ui.click("navAttendance");
+  expect(UiDriver::waitFor([&] { return app.windowSize() == QSize(500, 392); }), "compact after my day");
   floatingStrip(app, standin);
   ui.click("clockOutButton");
   expect(UiDriver::waitFor([&] { return ui.shown("attendanceConfirmDialog"); }), "clock-out confirmation");

@@ -67,9 +67,9 @@ QString quoted(const QString& words) { return QStringLiteral("\u201C") + words +
 
 QString workingSentence(const DayStretch& s) {
   if (!s.hasMinutes) {
-    return QStringLiteral("Working: the figures of these minutes are not recorded yet; they go with the next batch.");
+    return QStringLiteral("The figures of these minutes are not recorded yet; they go with the next batch.");
   }
-  QString sentence = QStringLiteral("Working: %1 active and %2 idle, %3 keys and %4 clicks")
+  QString sentence = QStringLiteral("%1 active and %2 idle, %3 keys and %4 clicks")
                          .arg(spokenDuration(s.activeSeconds), spokenDuration(s.idleSeconds))
                          .arg(s.keys)
                          .arg(s.clicks);
@@ -87,7 +87,7 @@ QString workingSentence(const DayStretch& s) {
 }
 
 QString idleSentence(const DayStretch& s, const IdlePromptWords& words) {
-  const QString idle = QStringLiteral("Idle: no key or click for %1").arg(words.threshold);
+  const QString idle = QStringLiteral("No key or click for %1").arg(words.threshold);
   const QString notCounted =
       QStringLiteral("so %1 before the prompt and all of this time did not count.").arg(words.buffer);
   if (!s.answer || *s.answer == IdleAnswer::back) {
@@ -115,13 +115,15 @@ QString sentenceFor(const DayStretch& s, const IdlePromptWords& words) {
     case StretchKind::idle:
       return idleSentence(s, words);
     case StretchKind::locked:
-      return QStringLiteral("Locked or asleep: the timer paused, and this time did not count.");
+      return QStringLiteral(
+          "The screen was locked or the computer asleep: the timer paused, and this time did not "
+          "count.");
     case StretchKind::onBreak:
-      return QStringLiteral("Break: you took a break, which does not count as work.");
+      return QStringLiteral("You took a break, which does not count as work.");
     case StretchKind::notClockedIn:
       break;
   }
-  return QStringLiteral("Not clocked in: nothing was tracked.");
+  return QStringLiteral("You were not clocked in: nothing was tracked.");
 }
 
 void addApps(DayStretch& s, const std::vector<AppUsageSummary>& apps) {
@@ -194,7 +196,11 @@ std::vector<DayStretch> explainDay(const DayRecords& records, const IdlePromptWo
       }
     }
     for (const ActivityIntervalSample& minute : batch.intervalSamples) {
-      DayStretch* s = stretchAt(stretches, minute.bucketStart);
+      // A minute is named by its whole-minute start, which can lie before
+      // the batch (and the stretch) began: it belongs where its batch is.
+      QDateTime at = std::max(minute.bucketStart, batch.intervalStart);
+      if (batch.intervalEnd > batch.intervalStart) at = std::min(at, batch.intervalEnd.addMSecs(-1));
+      DayStretch* s = stretchAt(stretches, at);
       if (s == nullptr) continue;
       s->hasMinutes = true;
       s->activeSeconds += minute.activeSeconds;

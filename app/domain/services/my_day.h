@@ -38,7 +38,8 @@ struct DayStretch {
   // An idle stretch: how its prompt ended, and when.
   std::optional<IdleAnswer> answer;
   QDateTime answeredAt;
-  // One sentence: what the stretch was and why it counted as it did.
+  // One sentence on why the stretch counted as it did (its kind is said
+  // beside it).
   QString sentence;
   friend bool operator==(const DayStretch&, const DayStretch&) = default;
 };

@@ -97,23 +97,24 @@ TEST_F(MyDayTest, AScriptedDayIsToldStretchByStretch) {
     const char* sentence;  // the whole sentence, or where it starts
   };
   const Expected expected[] = {
-      {StretchKind::notClockedIn, "Not clocked in: nothing was tracked."},
-      {StretchKind::working, "Working: "},
+      {StretchKind::notClockedIn, "You were not clocked in: nothing was tracked."},
+      {StretchKind::working, ""},
       {StretchKind::idle,
-       "Idle: no key or click for 5 minutes; you answered \u201CWorking\u201D at 09:25, so the time counted as work."},
-      {StretchKind::working, "Working: "},
+       "No key or click for 5 minutes; you answered \u201CWorking\u201D at 09:25, so the time counted as work."},
+      {StretchKind::working, ""},
       {StretchKind::idle,
-       "Idle: no key or click for 5 minutes; you answered \u201CNot working\u201D at 09:40, so 5 min before the "
+       "No key or click for 5 minutes; you answered \u201CNot working\u201D at 09:40, so 5 min before the "
        "prompt and all of this time did not count."},
-      {StretchKind::working, "Working: "},
-      {StretchKind::onBreak, "Break: you took a break, which does not count as work."},
-      {StretchKind::working, "Working: "},
-      {StretchKind::locked, "Locked or asleep: the timer paused, and this time did not count."},
-      {StretchKind::working, "Working: "},
+      {StretchKind::working, ""},
+      {StretchKind::onBreak, "You took a break, which does not count as work."},
+      {StretchKind::working, ""},
+      {StretchKind::locked,
+       "The screen was locked or the computer asleep: the timer paused, and this time did not count."},
+      {StretchKind::working, ""},
       {StretchKind::idle,
-       "Idle: no key or click for 5 minutes and the prompt had no answer by 10:43, so 5 min before the prompt and "
+       "No key or click for 5 minutes and the prompt had no answer by 10:43, so 5 min before the prompt and "
        "all of this time did not count."},
-      {StretchKind::notClockedIn, "Not clocked in: nothing was tracked."},
+      {StretchKind::notClockedIn, "You were not clocked in: nothing was tracked."},
   };
   const std::vector<DayStretch> stretches = explained();
   ASSERT_EQ(stretches.size(), std::size(expected));
@@ -123,6 +124,11 @@ TEST_F(MyDayTest, AScriptedDayIsToldStretchByStretch) {
     EXPECT_TRUE(stretches[i].sentence.startsWith(QString::fromUtf8(expected[i].sentence)))
         << stretches[i].sentence.toStdString();
     if (i > 0) EXPECT_EQ(stretches[i].start, stretches[i - 1].end) << "no gap, no overlap";
+    // Paused, nothing is counted; the minute a pause ends in is the work's
+    // after it. (The seconds of an open idle prompt are counted, as sent.)
+    if (stretches[i].kind != StretchKind::working && stretches[i].kind != StretchKind::idle) {
+      EXPECT_EQ(stretches[i].activeSeconds + stretches[i].keys, 0);
+    }
   }
   EXPECT_EQ(stretches.front().start, QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
   EXPECT_EQ(stretches.back().end, rig.clock.now());
@@ -274,9 +280,9 @@ TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
   worked.keys = 900;
   worked.clicks = 40;
   worked.apps = {{"website", "docs.example.org", title, 600}};
-  worked.sentence = QStringLiteral("Working: 20 min active, \"quoted\".");
+  worked.sentence = QStringLiteral("20 min active, \"quoted\".");
   DayStretch now{.kind = StretchKind::working, .start = nine.addSecs(1500), .end = nine.addSecs(1600)};
-  now.sentence = QStringLiteral("Working: not recorded yet.");
+  now.sentence = QStringLiteral("Not recorded yet.");
   day.stretches = {worked, now};
   ActivityBatchPayload carried;
   carried.intervalStart = nine;

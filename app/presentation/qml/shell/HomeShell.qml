@@ -1,7 +1,7 @@
 import QtQuick
 import Corvantix.App
 
-// The signed-in main window: title bar, side navigation and the four tab
+// The signed-in main window: title bar, side navigation and the five tab
 // screens, all kept alive, only the selected one shown.
 Rectangle {
     id: home
@@ -81,6 +81,12 @@ Rectangle {
             anchors.fill: parent
             visible: controller.selectedTab === HomeShellController.Tab.Permissions
             PermissionsScreen { anchors.fill: parent }
+        }
+        Item {
+            objectName: "myDayTab"
+            anchors.fill: parent
+            visible: controller.selectedTab === HomeShellController.Tab.MyDay
+            MyDayScreen { anchors.fill: parent }
         }
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Corvantix.App
 
-// The narrow column at the left of the main window: the mark, the four tabs,
+// The narrow column at the left of the main window: the mark, the five tabs,
 // "Log out" and the version.
 Rectangle {
     id: nav
@@ -21,7 +21,8 @@ Rectangle {
         { label: "Attendance", icon: "schedule", name: "navAttendance" },
         { label: "Activity", icon: "bar_chart", name: "navActivity" },
         { label: "Shots", icon: "photo_library", name: "navShots" },
-        { label: "Permissions", icon: "shield", name: "navPermissions" }
+        { label: "Permissions", icon: "shield", name: "navPermissions" },
+        { label: "My day", icon: "history", name: "navMyDay" }
     ]
 
     Rectangle {
