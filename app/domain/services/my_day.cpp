@@ -66,7 +66,7 @@ QString clockTime(const QDateTime& at) { return at.toLocalTime().toString(QStrin
 QString quoted(const QString& words) { return QStringLiteral("\u201C") + words + QStringLiteral("\u201D"); }
 
 QString workingSentence(const DayStretch& s) {
-  if (!s.hasMinutes) {
+  if (!s.hasFigures) {
     return QStringLiteral("The figures of these minutes are not recorded yet; they go with the next batch.");
   }
   QString sentence = QStringLiteral("%1 active and %2 idle, %3 keys and %4 clicks")
@@ -182,32 +182,19 @@ std::vector<DayStretch> explainDay(const DayRecords& records, const IdlePromptWo
     s->answeredAt = event.recordedAt;
   }
 
+  // A batch is cut at every pause and resume, so each lies in one stretch:
+  // its figures (the same the service was sent) count where its middle is.
   for (const ActivityBatchPayload& batch : records.batches) {
-    const QDateTime middle = batch.intervalStart.addSecs(batch.intervalStart.secsTo(batch.intervalEnd) / 2);
-    if (DayStretch* s = stretchAt(stretches, middle)) {
-      s->meetingSeconds += batch.meetingSeconds;
-      addApps(*s, batch.appUsage);
-      if (batch.intervalSamples.empty() && batch.trackedSeconds > 0) {
-        s->hasMinutes = true;
-        s->activeSeconds += batch.activeSeconds;
-        s->idleSeconds += batch.idleSeconds;
-        s->keys += batch.keyboardEvents;
-        s->clicks += batch.mouseEvents;
-      }
-    }
-    for (const ActivityIntervalSample& minute : batch.intervalSamples) {
-      // A minute is named by its whole-minute start, which can lie before
-      // the batch (and the stretch) began: it belongs where its batch is.
-      QDateTime at = std::max(minute.bucketStart, batch.intervalStart);
-      if (batch.intervalEnd > batch.intervalStart) at = std::min(at, batch.intervalEnd.addMSecs(-1));
-      DayStretch* s = stretchAt(stretches, at);
-      if (s == nullptr) continue;
-      s->hasMinutes = true;
-      s->activeSeconds += minute.activeSeconds;
-      s->idleSeconds += std::max<qint64>(minute.bucketSeconds - minute.activeSeconds, 0);
-      s->keys += minute.keyboardEvents;
-      s->clicks += minute.mouseEvents;
-    }
+    const QDateTime middle = batch.intervalStart.addMSecs(batch.intervalStart.msecsTo(batch.intervalEnd) / 2);
+    DayStretch* s = stretchAt(stretches, middle);
+    if (s == nullptr) continue;
+    s->hasFigures = true;
+    s->activeSeconds += batch.activeSeconds;
+    s->idleSeconds += batch.idleSeconds;
+    s->keys += batch.keyboardEvents;
+    s->clicks += batch.mouseEvents;
+    s->meetingSeconds += batch.meetingSeconds;
+    addApps(*s, batch.appUsage);
   }
 
   for (DayStretch& s : stretches) {
@@ -351,8 +338,8 @@ QByteArray myDayCsv(const MyDay& day) {
        QStringLiteral("meeting_seconds"), QStringLiteral("screenshots"), QStringLiteral("apps"),
        QStringLiteral("explanation")});
   for (const DayStretch& s : day.stretches) {
-    // Minutes not recorded are unknown: empty cells, not zeros.
-    const auto figure = [&](qint64 n) { return s.hasMinutes ? number(n) : QString(); };
+    // Figures not recorded are unknown: empty cells, not zeros.
+    const auto figure = [&](qint64 n) { return s.hasFigures ? number(n) : QString(); };
     row({QStringLiteral("day"), csvTime(s.start), csvTime(s.end), stretchKindName(s.kind), QString(),
          figure(s.activeSeconds + s.idleSeconds), figure(s.activeSeconds), figure(s.idleSeconds), figure(s.keys),
          figure(s.clicks), figure(s.meetingSeconds), QString(), appsText(s.apps), s.sentence});

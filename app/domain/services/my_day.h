@@ -26,8 +26,9 @@ struct DayStretch {
   StretchKind kind = StretchKind::notClockedIn;
   QDateTime start;
   QDateTime end;
-  // From the minutes of the batches made in the stretch (sent or waiting).
-  bool hasMinutes = false;
+  // From the batches made in the stretch (sent, waiting or refused): none
+  // yet while its first batch is still being made.
+  bool hasFigures = false;
   qint64 activeSeconds = 0;
   qint64 idleSeconds = 0;
   qint64 keys = 0;

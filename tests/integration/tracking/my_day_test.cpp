@@ -135,7 +135,7 @@ TEST_F(MyDayTest, AScriptedDayIsToldStretchByStretch) {
 
   // The first stretch of work: its minutes, keys and application.
   const DayStretch& first = stretches[1];
-  EXPECT_TRUE(first.hasMinutes);
+  EXPECT_TRUE(first.hasFigures);
   EXPECT_GE(first.activeSeconds, 19 * 60);
   EXPECT_GE(first.keys, 2 * 19 * 60);
   ASSERT_FALSE(first.apps.empty());
@@ -274,7 +274,7 @@ TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
   const QString title = QStringLiteral("Report, \"final\"\nv2 — draft");
   MyDay day;
   DayStretch worked{.kind = StretchKind::working, .start = nine, .end = nine.addSecs(1500)};
-  worked.hasMinutes = true;
+  worked.hasFigures = true;
   worked.activeSeconds = 1200;
   worked.idleSeconds = 300;
   worked.keys = 900;
