@@ -92,13 +92,17 @@ QString IdlePromptController::awayText() const {
   return chronometerText(std::chrono::seconds(timer_ != nullptr ? timer_->state().idleAwaySeconds : 0));
 }
 
-QString IdlePromptController::workingLabel() const {
-  return usesAttendance_ ? QStringLiteral("Working") : QStringLiteral("Yes, I'm working");
+QString idlePromptWorkingLabel(bool attendance) {
+  return attendance ? QStringLiteral("Working") : QStringLiteral("Yes, I'm working");
 }
 
-QString IdlePromptController::notWorkingLabel() const {
-  return usesAttendance_ ? QStringLiteral("Not working") : QStringLiteral("No, I was away");
+QString idlePromptAwayLabel(bool attendance) {
+  return attendance ? QStringLiteral("Not working") : QStringLiteral("No, I was away");
 }
+
+QString IdlePromptController::workingLabel() const { return idlePromptWorkingLabel(usesAttendance_); }
+
+QString IdlePromptController::notWorkingLabel() const { return idlePromptAwayLabel(usesAttendance_); }
 
 void IdlePromptController::working() {
   if (timer_ == nullptr || answered_) return;

@@ -22,6 +22,11 @@ class TimerBloc;
 // shows it.
 QString activityDurationText(std::chrono::seconds duration);
 
+// The prompt's two answers: with attendance "Working" / "Not working",
+// else "Yes, I'm working" / "No, I was away".
+QString idlePromptWorkingLabel(bool attendance);
+QString idlePromptAwayLabel(bool attendance);
+
 // The idle prompt's two faces from the timer state: "Are you still
 // working?" with its countdown, and "Idle mode" with its running counter;
 // the answers, and the word to close once the state no longer asks.

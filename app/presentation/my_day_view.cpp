@@ -4,6 +4,7 @@
 #include "core/idle/idle_prompt_config.h"
 #include "core/logging/log.h"
 #include "presentation/app_scope.h"
+#include "presentation/idle_prompt_view.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,12 +54,16 @@ QString stretchTone(StretchKind kind) {
 
 }  // namespace
 
-QVariantMap stretchRow(const DayStretch& s) {
-  return {{QStringLiteral("kind"), stretchLabel(s.kind)},
-          {QStringLiteral("time"), span(s.start, s.end)},
-          {QStringLiteral("length"), spokenDuration(s.start.secsTo(s.end))},
-          {QStringLiteral("sentence"), s.sentence},
-          {QStringLiteral("tone"), stretchTone(s.kind)}};
+QVariantMap stretchRow(const DayStretch& s, bool open) {
+  // The stretch going on now says since when: a row that stays the same
+  // from one reading to the next is not made again.
+  return {
+      {QStringLiteral("kind"), stretchLabel(s.kind)},
+      {QStringLiteral("time"), open ? QStringLiteral("since ") + s.start.toLocalTime().toString(QStringLiteral("HH:mm"))
+                                    : span(s.start, s.end)},
+      {QStringLiteral("length"), open ? QString() : spokenDuration(s.start.secsTo(s.end))},
+      {QStringLiteral("sentence"), s.sentence},
+      {QStringLiteral("tone"), stretchTone(s.kind)}};
 }
 
 QVariantMap sentRow(const SentItem& item) {
@@ -117,13 +122,17 @@ MyDayController::~MyDayController() { *alive_ = false; }
 void MyDayController::componentComplete() {
   scope_ = AppScope::of(this);
   if (scope_ == nullptr) qCWarning(lcState) << "My day without an application scope";
-  if (shown_) reload();
+  follow();
 }
 
 void MyDayController::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   emit shownChanged();
+  follow();
+}
+
+void MyDayController::follow() {
   // Read while on view only: each minute, never each second.
   reread_.reset();
   if (!shown_ || scope_ == nullptr) return;
@@ -146,7 +155,9 @@ void MyDayController::reload() {
 QCoro::Task<> MyDayController::reloadNow() {
   const std::shared_ptr<bool> alive = alive_;
   reading_ = true;
-  const IdlePromptWords words{QStringLiteral("Working"), QStringLiteral("Not working"),
+  // The prompt comes only while the attendance day runs: its words are
+  // attendance's.
+  const IdlePromptWords words{idlePromptWorkingLabel(true), idlePromptAwayLabel(true),
                               IdlePromptConfig::idleThresholdLabel(),
                               spokenDuration(IdlePromptConfig::kIdleBuffer.count())};
   std::optional<MyDay> day;
@@ -171,7 +182,9 @@ QCoro::Task<> MyDayController::reloadNow() {
   day_ = std::move(*day);
   QVariantList stretches;
   // Newest first: the user looks for what just happened.
-  for (auto it = day_.stretches.rbegin(); it != day_.stretches.rend(); ++it) stretches << stretchRow(*it);
+  for (auto it = day_.stretches.rbegin(); it != day_.stretches.rend(); ++it) {
+    stretches << stretchRow(*it, it == day_.stretches.rbegin());
+  }
   QVariantList sent;
   for (auto it = day_.sent.rbegin(); it != day_.sent.rend(); ++it) sent << sentRow(*it);
   const QString totals = sentTotalsText(day_.totals, !day_.sent.empty());

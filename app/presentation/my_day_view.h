@@ -16,9 +16,10 @@ namespace corvantix {
 class AppScope;
 
 // The rows the view shows, one map each: a stretch ("kind", "time",
+// "since 10:05" and no length for the `open` one going on now,
 // "length", "sentence", "tone") and an item sent ("what", "time",
 // "figures", "state", "tone", "picture").
-QVariantMap stretchRow(const DayStretch& stretch);
+QVariantMap stretchRow(const DayStretch& stretch, bool open);
 QVariantMap sentRow(const SentItem& item);
 // "Taken by the service today: 2 h 5 min tracked, …".
 QString sentTotalsText(const SentTotals& totals, bool anySent);
@@ -72,6 +73,9 @@ class MyDayController : public QObject, public QQmlParserStatus {
   void message(const QString& text, bool error);
 
  private:
+  // Reads now and each minute while shown; stops reading when not.
+  void follow();
+
   AppScope* scope_ = nullptr;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool shown_ = false;

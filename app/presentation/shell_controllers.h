@@ -89,7 +89,7 @@ class HomeShellController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString versionTooltip READ versionTooltip NOTIFY versionChanged)
 
  public:
-  // The four tabs, in the order of the side navigation.
+  // The five tabs, in the order of the side navigation.
   enum class Tab { Attendance, Activity, Shots, Permissions, MyDay };
   Q_ENUM(Tab)
 

@@ -29,6 +29,9 @@ class SessionEventStore {
   // The events recorded in [from, to), oldest first; rows of an unknown
   // type or an unreadable time are left out.
   virtual QCoro::Task<std::vector<SessionEventRecord>> eventsBetween(QDateTime from, QDateTime to) = 0;
+  // The last event before `at` that began a kind of time (a start, pause,
+  // resume or stop): what was going on at `at`. None when there was none.
+  virtual QCoro::Task<std::optional<SessionEventRecord>> lastChangeBefore(QDateTime at) = 0;
 };
 
 }  // namespace corvantix

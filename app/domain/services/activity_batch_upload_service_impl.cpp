@@ -172,7 +172,7 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::flushPending() {
       if (!isRefusedForGood(error)) co_return;
       // One refused batch must not hold every later one back for ever.
       setAside_.insert(row.id);
-      co_await remember(row.id, *payload, UploadOutcome::refused);
+      if (payload) co_await remember(row.id, *payload, UploadOutcome::refused);
       continue;
     }
     if (deliveredHook_) deliveredHook_();

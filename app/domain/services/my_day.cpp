@@ -1,5 +1,7 @@
 #include "domain/services/my_day.h"
 
+#include "core/time/timestamps.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -27,31 +29,6 @@ std::optional<StretchKind> kindAfter(const SessionEventRecord& event) {
       break;
   }
   return std::nullopt;
-}
-
-// The kind of time before the day's first event: what that event ends. A
-// day whose first event is a pause began working (a shift from the evening
-// before, across midnight).
-StretchKind kindBefore(const std::vector<SessionEventRecord>& events) {
-  for (const SessionEventRecord& event : events) {
-    switch (event.type) {
-      case SessionEventType::sessionStarted:
-        return StretchKind::notClockedIn;
-      case SessionEventType::idleStarted:
-      case SessionEventType::breakStarted:
-      case SessionEventType::sessionStopped:
-      case SessionEventType::clockOut:
-        return StretchKind::working;
-      case SessionEventType::idleEnded:
-        return StretchKind::idle;
-      case SessionEventType::breakResumed:
-        return StretchKind::onBreak;
-      case SessionEventType::approachingIdle:
-      case SessionEventType::idlePromptAnswered:
-        break;
-    }
-  }
-  return StretchKind::notClockedIn;
 }
 
 DayStretch* stretchAt(std::vector<DayStretch>& stretches, const QDateTime& at) {
@@ -95,8 +72,8 @@ QString idleSentence(const DayStretch& s, const IdlePromptWords& words) {
   }
   switch (*s.answer) {
     case IdleAnswer::working:
-      return idle + QStringLiteral("; you answered %1 at %2, so the time counted as work.")
-                        .arg(quoted(words.working), clockTime(s.answeredAt));
+      return idle + QStringLiteral("; you answered %1 at %2, so %3 before the prompt counted as work.")
+                        .arg(quoted(words.working), clockTime(s.answeredAt), words.buffer);
     case IdleAnswer::away:
       return idle + QStringLiteral("; you answered %1 at %2, ").arg(quoted(words.away), clockTime(s.answeredAt)) +
              notCounted;
@@ -150,7 +127,8 @@ QString spokenDuration(qint64 seconds) {
 
 std::vector<DayStretch> explainDay(const DayRecords& records, const IdlePromptWords& words) {
   std::vector<DayStretch> stretches;
-  StretchKind current = kindBefore(records.events);
+  StretchKind current = StretchKind::notClockedIn;
+  if (records.before) current = kindAfter(*records.before).value_or(StretchKind::notClockedIn);
   QDateTime start = records.from;
   const auto closeAt = [&](const QDateTime& at) {
     if (at > start) stretches.push_back(DayStretch{.kind = current, .start = start, .end = at});
@@ -189,6 +167,7 @@ std::vector<DayStretch> explainDay(const DayRecords& records, const IdlePromptWo
     DayStretch* s = stretchAt(stretches, middle);
     if (s == nullptr) continue;
     s->hasFigures = true;
+    s->trackedSeconds += batch.trackedSeconds;
     s->activeSeconds += batch.activeSeconds;
     s->idleSeconds += batch.idleSeconds;
     s->keys += batch.keyboardEvents;
@@ -238,7 +217,7 @@ std::vector<SentItem> sentItems(const std::vector<UploadRecordEntry>& answered,
 QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words) {
   MyDay day;
   day.until = sources.clock.now();
-  day.from = QDateTime(day.until.date(), QTime(0, 0));
+  day.from = startOfLocalDay(day.until);
   const QDateTime end = day.until.addSecs(1);
   const auto today = [&](const ActivityBatchPayload& carried) {
     return carried.intervalStart >= day.from && carried.intervalStart <= day.until;
@@ -246,9 +225,13 @@ QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words) {
   DayRecords records;
   records.from = day.from;
   records.until = day.until;
+  records.before = co_await sources.events.lastChangeBefore(day.from);
   records.events = co_await sources.events.eventsBetween(day.from, end);
-  const std::vector<UploadRecordEntry> answered = co_await sources.record.recordsBetween(day.from, end);
+  // The queues before the record: an item the service answers in between
+  // is then in both, and shown once, rather than in neither.
   const std::vector<QueuedActivityBatch> rows = co_await sources.queue.queuedBatches();
+  std::vector<ScreenshotEntity> stored = co_await sources.screenshots.unsentScreenshots();
+  const std::vector<UploadRecordEntry> answered = co_await sources.record.recordsBetween(day.from, end);
   std::vector<UnsentBatch> queued;
   for (const QueuedActivityBatch& row : rows) {
     try {
@@ -258,7 +241,6 @@ QCoro::Task<MyDay> readMyDay(MyDaySources sources, IdlePromptWords words) {
       continue;  // a row whose times no longer read: the queue's own trouble
     }
   }
-  std::vector<ScreenshotEntity> stored = co_await sources.screenshots.unsentScreenshots();
   std::vector<UnsentScreenshot> shots;
   for (ScreenshotEntity& shot : stored) {
     if (today(screenshotCarried(shot))) shots.push_back({std::move(shot)});
@@ -284,6 +266,14 @@ QString csvField(const QString& value) {
   return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// Text from outside (window and site titles) that a spreadsheet would run
+// as a formula is kept as text by a leading apostrophe.
+QString csvText(const QString& value) {
+  static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+  if (!value.isEmpty() && formulaStarts.contains(value.front())) return QLatin1Char('\'') + value;
+  return value;
+}
+
 QString csvTime(const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
 QString appsText(const std::vector<AppUsageSummary>& apps) {
@@ -291,7 +281,7 @@ QString appsText(const std::vector<AppUsageSummary>& apps) {
   for (const AppUsageSummary& app : apps) {
     named << QStringLiteral("%1 (%2)").arg(app.title, spokenDuration(app.focusSeconds));
   }
-  return named.join(QStringLiteral("; "));
+  return csvText(named.join(QStringLiteral("; ")));
 }
 
 QString stretchKindName(StretchKind kind) {
@@ -341,8 +331,8 @@ QByteArray myDayCsv(const MyDay& day) {
     // Figures not recorded are unknown: empty cells, not zeros.
     const auto figure = [&](qint64 n) { return s.hasFigures ? number(n) : QString(); };
     row({QStringLiteral("day"), csvTime(s.start), csvTime(s.end), stretchKindName(s.kind), QString(),
-         figure(s.activeSeconds + s.idleSeconds), figure(s.activeSeconds), figure(s.idleSeconds), figure(s.keys),
-         figure(s.clicks), figure(s.meetingSeconds), QString(), appsText(s.apps), s.sentence});
+         figure(s.trackedSeconds), figure(s.activeSeconds), figure(s.idleSeconds), figure(s.keys), figure(s.clicks),
+         figure(s.meetingSeconds), QString(), appsText(s.apps), s.sentence});
   }
   for (const SentItem& item : day.sent) {
     const ActivityBatchPayload& c = item.carried;

@@ -29,6 +29,7 @@ struct DayStretch {
   // From the batches made in the stretch (sent, waiting or refused): none
   // yet while its first batch is still being made.
   bool hasFigures = false;
+  qint64 trackedSeconds = 0;
   qint64 activeSeconds = 0;
   qint64 idleSeconds = 0;
   qint64 keys = 0;
@@ -56,8 +57,11 @@ struct IdlePromptWords {
 };
 
 struct DayRecords {
-  QDateTime from;                          // the start of the day
-  QDateTime until;                         // now
+  QDateTime from;   // the start of the day
+  QDateTime until;  // now
+  // The last start, pause, resume or stop before the day: what went on at
+  // its first instant (a shift from the evening before).
+  std::optional<SessionEventRecord> before;
   std::vector<SessionEventRecord> events;  // oldest first
   // Every batch made today that the program still knows of: sent, waiting
   // in the queue or refused.

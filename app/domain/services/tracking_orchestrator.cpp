@@ -198,7 +198,15 @@ QCoro::Task<> TrackingOrchestrator::answerAwayNow() {
 }
 
 QCoro::Task<> TrackingOrchestrator::recordIdleAnswer(IdleAnswer answer) {
-  co_await deps_.eventLogger.log(SessionEventType::idlePromptAnswered, idleAnswerNote(answer));
+  // Only the user's own record: a disk that refuses it changes nothing
+  // about the answer itself.
+  QString failure;
+  try {
+    co_await deps_.eventLogger.log(SessionEventType::idlePromptAnswered, idleAnswerNote(answer));
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isNull()) qCWarning(lcTracking) << "the idle answer was not written down:" << failure;
 }
 
 void TrackingOrchestrator::sample() {

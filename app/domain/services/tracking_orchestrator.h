@@ -58,7 +58,8 @@ class TrackingOrchestrator : public QObject {
   QCoro::Task<> resumeAfterIdle() { return resumeSession(); }
   QCoro::Task<> confirmWorkingPreservingBuffer() { return inTurn(&TrackingOrchestrator::answerWorkingNow); }
   QCoro::Task<> confirmWasAwayDeductBuffer() { return inTurn(&TrackingOrchestrator::answerAwayNow); }
-  // Writes down how an idle prompt ended, for the user's own record.
+  // Writes down how an idle prompt ended, for the user's own record; a
+  // failure is logged, never thrown.
   QCoro::Task<> recordIdleAnswer(IdleAnswer answer);
   QCoro::Task<> flushActivityBatch() { return deps_.batches.report(); }
   // At quit: the running session's last stretch into the local queue, after

@@ -10,6 +10,8 @@
 #include "presentation/blocs/timer_bloc.h"
 #include "tracking_rig.h"
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 namespace corvantix {
@@ -100,7 +102,8 @@ TEST_F(MyDayTest, AScriptedDayIsToldStretchByStretch) {
       {StretchKind::notClockedIn, "You were not clocked in: nothing was tracked."},
       {StretchKind::working, ""},
       {StretchKind::idle,
-       "No key or click for 5 minutes; you answered \u201CWorking\u201D at 09:25, so the time counted as work."},
+       "No key or click for 5 minutes; you answered \u201CWorking\u201D at 09:25, so 5 min before the prompt counted "
+       "as work."},
       {StretchKind::working, ""},
       {StretchKind::idle,
        "No key or click for 5 minutes; you answered \u201CNot working\u201D at 09:40, so 5 min before the "
@@ -229,6 +232,30 @@ TEST(MySentTodayTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTake
   EXPECT_EQ(day.stretches[0].kind, StretchKind::notClockedIn);
 }
 
+// A shift from the evening before is work from midnight on, whatever
+// today's first event is; the day begins at the zone's own midnight.
+TEST(MySentTodayTest, AShiftFromTheEveningBeforeIsWorkFromMidnight) {
+  testing::VirtualClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
+  testing::TempDatabase db;
+  SessionEventDao events{*db.manager};
+  UploadRecordDao record{*db.manager, clock};
+  ActivityBatchDao queue{*db.manager};
+  ScreenshotDao screenshots{*db.manager};
+  const QDateTime midnight(QDate(2026, 3, 2), QTime(0, 0));
+  const auto log = [&](SessionEventType type, const QDateTime& at, std::optional<QString> note = {}) {
+    testing::runToCompletion(events.insertEvent(QUuid::createUuid().toString(), type, at, std::move(note)));
+  };
+  log(SessionEventType::sessionStarted, midnight.addSecs(-2 * 3600));
+  log(SessionEventType::approachingIdle, midnight.addSecs(-60));  // not a change of kind
+  log(SessionEventType::idleStarted, midnight.addSecs(3600), QString::fromLatin1(kLockPauseNote));
+  const MyDay day = testing::runToCompletion(readMyDay({events, record, queue, screenshots, clock}, kWords));
+  ASSERT_EQ(day.stretches.size(), 2u);
+  EXPECT_EQ(day.stretches[0].kind, StretchKind::working);
+  EXPECT_EQ(day.stretches[0].start, midnight);
+  EXPECT_EQ(day.stretches[1].kind, StretchKind::locked);
+  EXPECT_EQ(day.stretches[1].end, clock.now());
+}
+
 // RFC 4180, read the plain way: fields split on commas, quoted fields may
 // hold commas, doubled quotes and line breaks, rows end with CRLF.
 std::vector<QStringList> parseCsv(const QString& text) {
@@ -272,9 +299,12 @@ std::vector<QStringList> parseCsv(const QString& text) {
 TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
   const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0));
   const QString title = QStringLiteral("Report, \"final\"\nv2 — draft");
+  // A title a spreadsheet would run as a formula stays text.
+  const QString formula = QStringLiteral("=HYPERLINK(\"http://x\")");
   MyDay day;
   DayStretch worked{.kind = StretchKind::working, .start = nine, .end = nine.addSecs(1500)};
   worked.hasFigures = true;
+  worked.trackedSeconds = 1500;
   worked.activeSeconds = 1200;
   worked.idleSeconds = 300;
   worked.keys = 900;
@@ -289,7 +319,7 @@ TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
   carried.intervalEnd = nine.addSecs(600);
   carried.trackedSeconds = 600;
   carried.keyboardEvents = 300;
-  carried.appUsage = {{"website", "docs.example.org", title, 600}};
+  carried.appUsage = {{"app", "sheet", formula, 600}};
   day.sent = {{QStringLiteral("b"), UploadKind::activityBatch, SentState::refused, carried, QString()}};
 
   const QByteArray csv = myDayCsv(day);
@@ -303,7 +333,7 @@ TEST(MyDayCsvTest, TheSavedDayRoundTripsThroughACsvReader) {
                                   "300", "900", "40", "0", "", title + " (10 min)", worked.sentence}));
   EXPECT_EQ(rows[2].mid(5, 6), (QStringList{"", "", "", "", "", ""})) << "unknown, not zero";
   EXPECT_EQ(rows[3], (QStringList{"sent", "2026-03-02T09:00:00", "2026-03-02T09:10:00", "activity_batch", "refused",
-                                  "600", "0", "0", "300", "0", "0", "0", title + " (10 min)", ""}));
+                                  "600", "0", "0", "300", "0", "0", "0", "'" + formula + " (10 min)", ""}));
 }
 
 }  // namespace

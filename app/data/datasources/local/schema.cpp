@@ -135,7 +135,9 @@ const std::vector<QStringList>& schemaMigrations() {
                       "mouse_active_seconds INTEGER NOT NULL DEFAULT 0, "
                       "keyboard_active_seconds INTEGER NOT NULL DEFAULT 0, "
                       "extras_json TEXT)"),
-       QStringLiteral("CREATE INDEX upload_records_by_start ON upload_records(started_at)")},
+       QStringLiteral("CREATE INDEX upload_records_by_start ON upload_records(started_at)"),
+       QStringLiteral("CREATE INDEX upload_records_by_settling ON upload_records(settled_at)"),
+       QStringLiteral("CREATE INDEX session_events_by_time ON session_events(recorded_at)")},
   };
   return steps;
 }

@@ -13,20 +13,38 @@ QCoro::Task<> SessionEventDao::insertEvent(QString id, SessionEventType type, QD
   co_await insert(std::move(row));
 }
 
-QCoro::Task<std::vector<SessionEventRecord>> SessionEventDao::eventsBetween(QDateTime from, QDateTime to) {
+namespace {
+
+std::vector<SessionEventRecord> records(const std::vector<SqlRow>& rows) {
   std::vector<SessionEventRecord> events;
-  const std::vector<SqlRow> rows =
-      sqlRows(manager_.database(),
-              QStringLiteral("SELECT event_type, recorded_at, note FROM session_events "
-                             "WHERE recorded_at >= ? AND recorded_at < ? ORDER BY recorded_at ASC, rowid ASC"),
-              {toLocalTimestamp(from), toLocalTimestamp(to)});
   for (const SqlRow& row : rows) {
     const std::optional<SessionEventType> type = sessionEventTypeFromName(row.value("event_type").toString());
     const std::optional<QDateTime> at = parseLocalTimestamp(row.value("recorded_at").toString());
     if (!type || !at) continue;
     events.push_back({*type, *at, optionalText(row, "note")});
   }
-  co_return events;
+  return events;
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<SessionEventRecord>> SessionEventDao::eventsBetween(QDateTime from, QDateTime to) {
+  co_return records(
+      sqlRows(manager_.database(),
+              QStringLiteral("SELECT event_type, recorded_at, note FROM session_events "
+                             "WHERE recorded_at >= ? AND recorded_at < ? ORDER BY recorded_at ASC, rowid ASC"),
+              {toLocalTimestamp(from), toLocalTimestamp(to)}));
+}
+
+QCoro::Task<std::optional<SessionEventRecord>> SessionEventDao::lastChangeBefore(QDateTime at) {
+  const std::vector<SessionEventRecord> last =
+      records(sqlRows(manager_.database(),
+                      QStringLiteral("SELECT event_type, recorded_at, note FROM session_events WHERE recorded_at < ? "
+                                     "AND event_type NOT IN ('approachingIdle', 'idlePromptAnswered') "
+                                     "ORDER BY recorded_at DESC, rowid DESC LIMIT 1"),
+                      {toLocalTimestamp(at)}));
+  if (last.empty()) co_return std::nullopt;
+  co_return last.front();
 }
 
 }  // namespace corvantix

@@ -16,6 +16,7 @@ class SessionEventDao : public SessionEventStore {
   QCoro::Task<> insertEvent(QString id, SessionEventType type, QDateTime recordedAt,
                             std::optional<QString> note) override;
   QCoro::Task<std::vector<SessionEventRecord>> eventsBetween(QDateTime from, QDateTime to) override;
+  QCoro::Task<std::optional<SessionEventRecord>> lastChangeBefore(QDateTime at) override;
 
  private:
   DatabaseManager& manager_;

@@ -156,7 +156,8 @@ Rectangle {
                                         AppText {
                                             id: when
                                             anchors.right: parent.right
-                                            text: stretch.modelData.time + "  ·  " + stretch.modelData.length
+                                            text: stretch.modelData.length === "" ? stretch.modelData.time
+                                                  : stretch.modelData.time + "  ·  " + stretch.modelData.length
                                             color: Theme.textSecondary
                                             font.family: Theme.monospaceFamily
                                         }
@@ -228,29 +229,21 @@ Rectangle {
                                     anchors.leftMargin: ScreenScale.px(picture.visible ? 12 : 0)
                                     anchors.right: parent.right
                                     anchors.rightMargin: ScreenScale.px(14)
-                                    x: ScreenScale.px(14)
                                     y: ScreenScale.px(10)
                                     spacing: ScreenScale.px(2)
-                                    Item {
+                                    AppText {
                                         width: parent.width
-                                        height: what.implicitHeight
-                                        AppText {
-                                            id: what
-                                            anchors.left: parent.left
-                                            text: item.modelData.what + "  " + item.modelData.time
-                                            role: Theme.bodyStrong
-                                        }
-                                        AppText {
-                                            objectName: "myDaySentState"
-                                            anchors.right: parent.right
-                                            anchors.left: what.right
-                                            anchors.leftMargin: ScreenScale.px(8)
-                                            horizontalAlignment: Text.AlignRight
-                                            text: item.modelData.state
-                                            color: item.tone
-                                            role: Theme.bodyStrong
-                                            elide: Text.ElideRight
-                                        }
+                                        text: item.modelData.what + "  " + item.modelData.time
+                                        role: Theme.bodyStrong
+                                        wrapMode: Text.Wrap
+                                    }
+                                    AppText {
+                                        objectName: "myDaySentState"
+                                        width: parent.width
+                                        text: item.modelData.state
+                                        color: item.tone
+                                        role: Theme.bodyStrong
+                                        wrapMode: Text.Wrap
                                     }
                                     AppText {
                                         width: parent.width
