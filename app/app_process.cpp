@@ -18,6 +18,7 @@
 #include "domain/services/activity_batch_upload_service_impl.h"
 #include "domain/services/screenshot_metrics_orchestrator.h"
 #include "domain/services/screenshot_upload_service.h"
+#include "domain/services/tracker_health.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/qt_window_manager.h"
 #include "infrastructure/linux/termination_signals.h"
@@ -161,6 +162,13 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
     notificationsOn[kind] = notifier_->isEnabled(kind);
   }
   shell_->showNotifications(notificationsOn);
+  auto& health = registry.get<TrackerHealthMonitor>();
+  connect(&health, &TrackerHealthMonitor::findingsChanged, shell_, [this, &health] {
+    QStringList problems;
+    for (const HealthFinding& finding : health.findings()) problems << finding.sentence;
+    shell_->showHealth(problems);
+  });
+  health.start();
   notifications_ =
       std::make_unique<TrackingNotifications>([this](DesktopNotifier::Kind kind, const QString& summary,
                                                      const QString& body) { notifier_->notify(kind, summary, body); },

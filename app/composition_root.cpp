@@ -59,6 +59,7 @@
 #include "domain/services/session_state_buffer.h"
 #include "domain/services/task_timer_engine.h"
 #include "domain/services/timeline_sync_engine.h"
+#include "domain/services/tracker_health.h"
 #include "domain/services/tracking_orchestrator.h"
 #include "infrastructure/linux/x11_idle_data_source.h"
 #include "presentation/blocs/activity_bloc.h"
@@ -83,6 +84,47 @@ QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
   co_await r->get<ActivityBatchOrchestrator>().handOversSettled();
   co_await r->get<TimelineSyncEngine>().settleWaitingMinutes();
   co_await r->get<ActivityBatchUploadServiceImpl>().signedOut();
+}
+
+// The readings of the tracker's own check. A figure this desktop cannot
+// give (said on the Permissions tab already) is not judged.
+QCoro::Task<std::optional<qint64>> idleSecondsOf(TrackingOrchestrator* orchestrator) {
+  const std::optional<std::chrono::milliseconds> idle = co_await orchestrator->getSystemIdleDuration();
+  std::optional<qint64> seconds;
+  if (idle) seconds = std::chrono::duration_cast<std::chrono::seconds>(*idle).count();
+  co_return seconds;
+}
+
+QCoro::Task<std::optional<qint64>> inputTotalOf(TrackingOrchestrator* orchestrator, PermissionGateway* permissions) {
+  const std::optional<DesktopCapabilities> desktop = co_await permissions->desktopCapabilities();
+  std::optional<qint64> total;
+  if (desktop && desktop->inputCounting != Coverage::Whole) co_return total;
+  const InputEventCounts counts = co_await orchestrator->getInputEventCounts();
+  total = counts.keyboard + counts.mouse;
+  co_return total;
+}
+
+QCoro::Task<bool> windowSeenBy(ActiveWindowTracker* tracker, PermissionGateway* permissions) {
+  const std::optional<DesktopCapabilities> desktop = co_await permissions->desktopCapabilities();
+  if (desktop && desktop->activeWindow != Coverage::Whole) co_return true;
+  const std::optional<ForegroundWindowInfo> window = co_await tracker->pollNow();
+  co_return window.has_value();
+}
+
+QCoro::Task<std::optional<QDateTime>> oldestWaitingIn(ActivityBatchQueue* queue,
+                                                      ActivityBatchUploadServiceImpl* uploads) {
+  const std::vector<QueuedActivityBatch> rows = co_await queue->queuedBatches();
+  std::optional<QDateTime> oldest;
+  for (const QueuedActivityBatch& row : rows) {
+    if (uploads->setAside().contains(row.id)) continue;  // refused: kept, never sent
+    try {
+      oldest = row.read().intervalEnd;
+      break;
+    } catch (const std::exception&) {
+      continue;
+    }
+  }
+  co_return oldest;
 }
 
 }  // namespace
@@ -277,6 +319,24 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
         [r]() -> ScreenshotUploadService& { return r->get<ScreenshotUploadService>(); }, defaultUuidGenerator(),
         r->get<Clock>());
     return std::shared_ptr<ScreenshotRepository>(owned, &*owned->repository);
+  });
+
+  // The tracker's own check, once a minute while clocked in.
+  registry.registerLazySingleton<TrackerHealthMonitor>([r] {
+    HealthSources sources;
+    sources.clockedIn = [r] { return isShiftActive(r->get<AttendanceBloc>().state().status()); };
+    sources.running = [r] {
+      const std::optional<TrackingSession>& session = r->get<TrackingOrchestrator>().currentSession();
+      return session && session->status == SessionStatus::running;
+    };
+    sources.idleSeconds = [r] { return idleSecondsOf(&r->get<TrackingOrchestrator>()); };
+    sources.inputTotal = [r] { return inputTotalOf(&r->get<TrackingOrchestrator>(), &r->get<PermissionGateway>()); };
+    sources.windowSeen = [r] { return windowSeenBy(&r->get<ActiveWindowTracker>(), &r->get<PermissionGateway>()); };
+    sources.oldestWaiting = [r] {
+      return oldestWaitingIn(&r->get<ActivityBatchDao>(), &r->get<ActivityBatchUploadServiceImpl>());
+    };
+    sources.reachable = [r] { return r->get<NetworkStatusReporter>().reachable(); };
+    return std::make_shared<TrackerHealthMonitor>(std::move(sources), r->get<Clock>(), r->get<Scheduler>());
   });
 
   // The user's own account of the day, read from the local records.

@@ -6,6 +6,7 @@
 #include "core/network/network_status_reporter.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "domain/services/my_day.h"
+#include "domain/services/tracker_health.h"
 #include "presentation/app_navigator.h"
 #include "presentation/attendance_dialogs.h"
 #include "presentation/blocs/app_window_cubit.h"
@@ -82,6 +83,7 @@ Scheduler& AppScope::scheduler() { return registry_.get<Scheduler>(); }
 PermissionGateway& AppScope::permissions() { return registry_.get<PermissionGateway>(); }
 LocationDataSource& AppScope::location() { return registry_.get<LocationDataSource>(); }
 MyDayReader& AppScope::myDay() { return registry_.get<MyDayReader>(); }
+TrackerHealthMonitor& AppScope::trackerHealth() { return registry_.get<TrackerHealthMonitor>(); }
 MacPermissionOnboarding& AppScope::permissionOnboarding() { return registry_.get<MacPermissionOnboarding>(); }
 
 namespace {

@@ -29,6 +29,7 @@ namespace corvantix {
 
 class LocationDataSource;
 class MyDayReader;
+class TrackerHealthMonitor;
 class AttendanceDialogPresenter;
 class IdlePromptPresenter;
 
@@ -83,6 +84,7 @@ class AppScope : public QObject {
   PermissionGateway& permissions();
   LocationDataSource& location();
   MyDayReader& myDay();
+  TrackerHealthMonitor& trackerHealth();
   MacPermissionOnboarding& permissionOnboarding();
   // The presenter of the dialogs the attendance state asks for.
   AttendanceDialogPresenter* attendanceDialogs() { return attendanceDialogs_.get(); }

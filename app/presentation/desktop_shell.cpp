@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include <utility>
@@ -31,7 +33,7 @@ void DesktopShell::initializeTray() {
   if (tray_ != nullptr) return;
   buildMenu();
   tray_ = new QSystemTrayIcon(QIcon(QString::fromLatin1(kIconPath)), this);
-  tray_->setToolTip(QStringLiteral("Corvantix Tracker"));
+  applyHealth();
   // The menu is popped up by hand rather than set as the context menu: the
   // secondary click has its own action.
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -45,6 +47,37 @@ void DesktopShell::initializeTray() {
   if (!trayAvailable()) {
     qCInfo(lcWindow) << "no system tray on this desktop: closing the window will minimise it";
   }
+}
+
+void DesktopShell::showHealth(const QStringList& problems) {
+  if (problems == problems_) return;
+  problems_ = problems;
+  applyHealth();
+}
+
+QString DesktopShell::toolTip() const {
+  QString tip = QStringLiteral("Corvantix Tracker");
+  for (const QString& problem : problems_) tip += QLatin1Char('\n') + problem;
+  return tip;
+}
+
+void DesktopShell::applyHealth() {
+  if (tray_ == nullptr) return;
+  tray_->setToolTip(toolTip());
+  QIcon icon(QString::fromLatin1(kIconPath));
+  if (!problems_.isEmpty()) {
+    // The badge: the theme's warning amber, ringed in white to stand out on
+    // light and dark panels alike.
+    QPixmap badged = icon.pixmap(64, 64);
+    QPainter painter(&badged);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.setBrush(QColor(0xE8, 0xA3, 0x17));
+    painter.drawEllipse(QRectF(34, 34, 28, 28));
+    painter.end();
+    icon = QIcon(badged);
+  }
+  tray_->setIcon(icon);
 }
 
 void DesktopShell::buildMenu() {

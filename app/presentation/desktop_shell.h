@@ -51,11 +51,18 @@ class DesktopShell : public QObject {
   // program runs.
   [[nodiscard]] static bool trayAvailable();
 
+  // The tracker's own check: with problems the icon wears a warning badge
+  // and the tooltip says each in one sentence; without, the plain icon.
+  void showHealth(const QStringList& problems);
+  [[nodiscard]] QString toolTip() const;
+  [[nodiscard]] bool badged() const { return !problems_.isEmpty(); }
+
   [[nodiscard]] QMenu* menu() const { return menu_.get(); }
 
  private:
   void buildMenu();
   void updateChecks();
+  void applyHealth();
 
   DesktopShellActions actions_;
   MiniTrackerMode mode_ = MiniTrackerMode::visible;
@@ -66,6 +73,7 @@ class DesktopShell : public QObject {
   std::map<DesktopNotifier::Kind, QPointer<QAction>> notificationActions_;
   std::map<DesktopNotifier::Kind, bool> notificationsOn_;
   bool startsAtLogin_ = false;
+  QStringList problems_;
   QPointer<QSystemTrayIcon> tray_;
 };
 

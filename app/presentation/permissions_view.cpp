@@ -1,6 +1,7 @@
 #include "presentation/permissions_view.h"
 
 #include "data/datasources/platform/system_location_data_source.h"
+#include "domain/services/tracker_health.h"
 #include "presentation/blocs/attendance_bloc.h"
 
 #include "core/async/run_detached.h"
@@ -122,7 +123,7 @@ QVariantList platformRows(const std::optional<DesktopCapabilities>& desktop, boo
 }  // namespace
 
 QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording,
-                            std::optional<bool> locationService) {
+                            std::optional<bool> locationService, const QStringList& problems) {
   QVariantList rows = platformRows(desktop, accessibility, screenRecording);
   if (locationService) {
     rows << row(QStringLiteral("Location service"), *locationService,
@@ -130,6 +131,7 @@ QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, b
                 QStringLiteral("Your organisation requires your location, and this computer has no location service: "
                                "clocking in is refused. Ask your administrator to install geoclue-2.0."));
   }
+  for (const QString& problem : problems) rows << row(QStringLiteral("Tracker check"), false, QString(), problem);
   return rows;
 }
 
@@ -144,6 +146,8 @@ void PermissionsScreenController::componentComplete() {
     return;
   }
   attach(scope->permissions());
+  health_ = &scope->trackerHealth();
+  connect(health_, &TrackerHealthMonitor::findingsChanged, this, &PermissionsScreenController::changed);
   setLocationCheck([scope]() -> std::optional<bool> {
     const auto& model = scope->attendance()->state().model;
     if (!model || !model->user || model->user->isLocationRequired != true) return std::nullopt;
@@ -154,6 +158,13 @@ void PermissionsScreenController::componentComplete() {
 void PermissionsScreenController::attach(PermissionGateway& gateway) {
   gateway_ = &gateway;
   if (shown_) refresh();
+}
+
+QStringList PermissionsScreenController::healthProblems() const {
+  QStringList problems;
+  if (health_ == nullptr) return problems;
+  for (const HealthFinding& finding : health_->findings()) problems << finding.sentence;
+  return problems;
 }
 
 QString PermissionsScreenController::stepsText() const {

@@ -13,12 +13,15 @@
 
 namespace corvantix {
 
+class TrackerHealthMonitor;
+
 // The status rows of the permissions tab: on macOS the two permissions;
 // on a desktop without permissions, what the display gives tracking. When
 // the organisation requires a location, `locationService` says whether the
 // desktop has a service to give one, and a row shows it.
+// Each problem the tracker's own check finds is a row of its own.
 QVariantList permissionRows(const std::optional<DesktopCapabilities>& desktop, bool accessibility, bool screenRecording,
-                            std::optional<bool> locationService = std::nullopt);
+                            std::optional<bool> locationService = std::nullopt, const QStringList& problems = {});
 
 // The permissions tab: the state of what tracking needs, the requests and
 // the ways to fix it. Refreshes when the tab is shown and whenever the
@@ -54,7 +57,7 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   void setShown(bool shown);
   [[nodiscard]] bool desktop() const { return desktop_.has_value(); }
   [[nodiscard]] QVariantList rows() const {
-    return permissionRows(desktop_, accessibility_, screenRecording_, locationService_);
+    return permissionRows(desktop_, accessibility_, screenRecording_, locationService_, healthProblems());
   }
   [[nodiscard]] bool requesting() const { return requesting_; }
   [[nodiscard]] QString stepsText() const;
@@ -74,6 +77,9 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   QCoro::Task<> resetNow();
   QCoro::Task<> turnOnAccessibilityNow();
 
+  // What the tracker's own check finds now.
+  [[nodiscard]] QStringList healthProblems() const;
+
  signals:
   void shownChanged();
   void changed();
@@ -81,6 +87,7 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   void messageRequested(const QString& text, int durationMs);
 
  private:
+  TrackerHealthMonitor* health_ = nullptr;
   void onApplicationState(Qt::ApplicationState state);
 
   PermissionGateway* gateway_ = nullptr;

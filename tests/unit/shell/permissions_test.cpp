@@ -309,6 +309,23 @@ TEST_F(PermissionsScreenTest, ALocationRequiredShowsWhetherTheDesktopCanGiveOne)
   }
 }
 
+// Each problem the tracker's own check finds is a red row of its own,
+// after the desktop's rows, saying what is wrong and what to do.
+TEST(TrackerCheckRowsTest, EachProblemIsARowOfItsOwn) {
+  const DesktopCapabilities desktop{Coverage::Whole, Coverage::Whole, Coverage::Whole, Coverage::Whole};
+  const QVariantList plain = permissionRows(desktop, true, true);
+  const QStringList problems{QStringLiteral("No key or click has been counted: restart."),
+                             QStringLiteral("The service has not been reachable: check your connection.")};
+  const QVariantList rows = permissionRows(desktop, true, true, std::nullopt, problems);
+  ASSERT_EQ(rows.size(), plain.size() + 2);
+  for (int i = 0; i < 2; ++i) {
+    const QVariantMap row = rows[plain.size() + i].toMap();
+    EXPECT_EQ(row.value("title").toString(), "Tracker check");
+    EXPECT_FALSE(row.value("ok").toBool());
+    EXPECT_EQ(row.value("subtitle").toString(), problems[i]);
+  }
+}
+
 TEST_F(PermissionsScreenTest, OnMacOsTheRowsFollowBothPermissions) {
   gateway.screenRecording = true;
   screen->attach(gateway);

@@ -1,0 +1,132 @@
+#include "domain/services/tracker_health.h"
+
+#include "core/async/run_detached.h"
+#include "core/logging/log.h"
+
+#include <algorithm>
+
+namespace corvantix {
+namespace {
+
+constexpr std::size_t kSensorMinutes = 5;
+constexpr std::size_t kUnreachableMinutes = 10;
+constexpr qint64 kWaitingLimitSeconds = 10 * 60;
+// At the computer in a minute: input within its last minute.
+constexpr qint64 kActiveIdleSeconds = 60;
+
+// The last `n` looks, all of a running session in which the user was at the
+// computer in most minutes (by the desktop's idle time).
+bool workedThrough(const std::deque<HealthLook>& looks, std::size_t n) {
+  if (looks.size() < n) return false;
+  std::size_t present = 0;
+  for (auto it = looks.end() - static_cast<std::ptrdiff_t>(n); it != looks.end(); ++it) {
+    if (!it->running) return false;
+    if (it->idleSeconds && *it->idleSeconds < kActiveIdleSeconds) ++present;
+  }
+  return present * 2 > n;
+}
+
+}  // namespace
+
+std::vector<HealthFinding> healthFindings(const std::deque<HealthLook>& looks) {
+  std::vector<HealthFinding> found;
+  if (looks.empty()) return found;
+  const auto lastN = [&](std::size_t n) {
+    return std::vector<HealthLook>(looks.end() - static_cast<std::ptrdiff_t>(std::min(n, looks.size())), looks.end());
+  };
+  if (workedThrough(looks, kSensorMinutes)) {
+    const std::vector<HealthLook> recent = lastN(kSensorMinutes);
+    const bool counted =
+        std::all_of(recent.begin(), recent.end(), [](const HealthLook& l) { return l.inputs.has_value(); });
+    qint64 inputs = 0;
+    for (const HealthLook& l : recent) inputs += l.inputs.value_or(0);
+    if (counted && inputs == 0) {
+      found.push_back({HealthProblem::inputSilent,
+                       QStringLiteral("No key or click has been counted for 5 minutes while you were at the computer: "
+                                      "restart Corvantix Tracker, and if this stays, check the Permissions tab.")});
+    }
+    if (std::none_of(recent.begin(), recent.end(), [](const HealthLook& l) { return l.windowSeen; })) {
+      found.push_back({HealthProblem::noWindow,
+                       QStringLiteral("No application in front has been read for 5 minutes, so the applications you "
+                                      "use are not recorded: check the Permissions tab.")});
+    }
+  }
+  const HealthLook& last = looks.back();
+  if (last.reachable && last.oldestWaiting && last.oldestWaiting->secsTo(last.at) > kWaitingLimitSeconds) {
+    found.push_back({HealthProblem::sendingStuck,
+                     QStringLiteral("Activity has waited more than 10 minutes to be sent although the service "
+                                    "answers; it is kept on this computer. If this stays, sign out and in again.")});
+  }
+  if (looks.size() >= kUnreachableMinutes) {
+    const std::vector<HealthLook> recent = lastN(kUnreachableMinutes);
+    if (std::none_of(recent.begin(), recent.end(), [](const HealthLook& l) { return l.reachable; })) {
+      found.push_back({HealthProblem::serviceUnreachable,
+                       QStringLiteral("The service has not been reachable for 10 minutes: your activity is kept on "
+                                      "this computer and sent once it is; check your connection.")});
+    }
+  }
+  return found;
+}
+
+TrackerHealthMonitor::TrackerHealthMonitor(HealthSources sources, const Clock& clock, Scheduler& scheduler,
+                                           QObject* parent)
+    : QObject(parent), sources_(std::move(sources)), clock_(clock), scheduler_(scheduler) {}
+
+TrackerHealthMonitor::~TrackerHealthMonitor() { *alive_ = false; }
+
+void TrackerHealthMonitor::start() {
+  timer_ = scheduler_.periodic(
+      kPeriod, [this] { runDetached(look(), lcTracking(), QStringLiteral("the tracker's own check")); });
+}
+
+QCoro::Task<> TrackerHealthMonitor::look() {
+  if (looking_) co_return;
+  const std::shared_ptr<bool> alive = alive_;
+  std::vector<HealthFinding> next;
+  if (!sources_.clockedIn()) {
+    // Off the clock nothing is looked at, and nothing stays wrong.
+    looks_.clear();
+    lastTotal_.reset();
+  } else {
+    looking_ = true;
+    HealthLook l;
+    l.at = clock_.now();
+    l.running = sources_.running();
+    l.reachable = sources_.reachable();
+    bool read = true;
+    try {
+      l.idleSeconds = co_await sources_.idleSeconds();
+      const std::optional<qint64> total = co_await sources_.inputTotal();
+      // Counted since the look before; a counter started afresh meanwhile
+      // counted all it has since then.
+      if (total && lastTotal_) l.inputs = *total >= *lastTotal_ ? *total - *lastTotal_ : *total;
+      if (*alive) lastTotal_ = total;
+      l.windowSeen = co_await sources_.windowSeen();
+      l.oldestWaiting = co_await sources_.oldestWaiting();
+    } catch (const std::exception& e) {
+      read = false;
+      if (*alive) qCWarning(lcTracking) << "the tracker's own check could not look:" << e.what();
+    }
+    if (!*alive) co_return;
+    looking_ = false;
+    if (!read) co_return;
+    looks_.push_back(l);
+    while (looks_.size() > kHealthLooksKept) looks_.pop_front();
+    next = healthFindings(looks_);
+  }
+  if (next == findings_) co_return;
+  for (const HealthFinding& f : next) {
+    if (std::find(findings_.begin(), findings_.end(), f) == findings_.end()) {
+      qCWarning(lcTracking).noquote() << "the tracker's own check:" << f.sentence;
+    }
+  }
+  for (const HealthFinding& f : findings_) {
+    if (std::find(next.begin(), next.end(), f) == next.end()) {
+      qCInfo(lcTracking).noquote() << "the tracker's own check passes again:" << f.sentence;
+    }
+  }
+  findings_ = std::move(next);
+  emit findingsChanged();
+}
+
+}  // namespace corvantix
