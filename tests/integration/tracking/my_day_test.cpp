@@ -151,16 +151,23 @@ TEST_F(MyDayTest, AScriptedDayIsToldStretchByStretch) {
       << call.sentence.toStdString();
 }
 
-// What left the computer today and what became of it: the record's answers
-// and the queues' rows, each once, oldest first, with the pictures still on
-// disk; yesterday's are not today's. The totals count only what was taken.
-TEST(MySentTodayTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTaken) {
+// The day's own records in a real SQLite file, read at noon.
+class MyRecordsTest : public ::testing::Test {
+ protected:
+  MyDay read() { return testing::runToCompletion(readMyDay({events, record, queue, screenshots, clock}, kWords)); }
+
   testing::VirtualClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
   testing::TempDatabase db;
   SessionEventDao events{*db.manager};
   UploadRecordDao record{*db.manager, clock};
   ActivityBatchDao queue{*db.manager};
   ScreenshotDao screenshots{*db.manager};
+};
+
+// What left the computer today and what became of it: the record's answers
+// and the queues' rows, each once, oldest first, with the pictures still on
+// disk; yesterday's are not today's. The totals count only what was taken.
+TEST_F(MyRecordsTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTaken) {
   const auto batch = [&](int hour, qint64 keys) {
     ActivityBatchPayload b;
     b.intervalStart = QDateTime(clock.now().date(), QTime(hour, 0));
@@ -197,7 +204,7 @@ TEST(MySentTodayTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTake
   testing::runToCompletion(record.recordScreenshot(refused, UploadOutcome::refused));
   shot(QStringLiteral("s3"), 11);
 
-  const MyDay day = testing::runToCompletion(readMyDay({events, record, queue, screenshots, clock}, kWords));
+  const MyDay day = read();
   struct Row {
     const char* id;
     UploadKind kind;
@@ -234,13 +241,7 @@ TEST(MySentTodayTest, TheRecordAndTheQueuesMakeOneListWithTheTotalsOfWhatWasTake
 
 // A shift from the evening before is work from midnight on, whatever
 // today's first event is; the day begins at the zone's own midnight.
-TEST(MySentTodayTest, AShiftFromTheEveningBeforeIsWorkFromMidnight) {
-  testing::VirtualClock clock{QDateTime(QDate(2026, 3, 2), QTime(12, 0))};
-  testing::TempDatabase db;
-  SessionEventDao events{*db.manager};
-  UploadRecordDao record{*db.manager, clock};
-  ActivityBatchDao queue{*db.manager};
-  ScreenshotDao screenshots{*db.manager};
+TEST_F(MyRecordsTest, AShiftFromTheEveningBeforeIsWorkFromMidnight) {
   const QDateTime midnight(QDate(2026, 3, 2), QTime(0, 0));
   const auto log = [&](SessionEventType type, const QDateTime& at, std::optional<QString> note = {}) {
     testing::runToCompletion(events.insertEvent(QUuid::createUuid().toString(), type, at, std::move(note)));
@@ -248,7 +249,7 @@ TEST(MySentTodayTest, AShiftFromTheEveningBeforeIsWorkFromMidnight) {
   log(SessionEventType::sessionStarted, midnight.addSecs(-2 * 3600));
   log(SessionEventType::approachingIdle, midnight.addSecs(-60));  // not a change of kind
   log(SessionEventType::idleStarted, midnight.addSecs(3600), QString::fromLatin1(kLockPauseNote));
-  const MyDay day = testing::runToCompletion(readMyDay({events, record, queue, screenshots, clock}, kWords));
+  const MyDay day = read();
   ASSERT_EQ(day.stretches.size(), 2u);
   EXPECT_EQ(day.stretches[0].kind, StretchKind::working);
   EXPECT_EQ(day.stretches[0].start, midnight);
