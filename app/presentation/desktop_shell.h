@@ -55,7 +55,6 @@ class DesktopShell : public QObject {
   // and the tooltip says each in one sentence; without, the plain icon.
   void showHealth(const QStringList& problems);
   [[nodiscard]] QString toolTip() const;
-  [[nodiscard]] bool badged() const { return !problems_.isEmpty(); }
 
   [[nodiscard]] QMenu* menu() const { return menu_.get(); }
 
