@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <array>
+
 namespace corvantix {
 namespace {
 
@@ -19,38 +21,20 @@ QString span(const QDateTime& start, const QDateTime& end) {
          end.toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
-QString stretchLabel(StretchKind kind) {
-  switch (kind) {
-    case StretchKind::working:
-      return QStringLiteral("Working");
-    case StretchKind::idle:
-      return QStringLiteral("Idle");
-    case StretchKind::locked:
-      return QStringLiteral("Locked or asleep");
-    case StretchKind::onBreak:
-      return QStringLiteral("Break");
-    case StretchKind::notClockedIn:
-      break;
-  }
-  return QStringLiteral("Not clocked in");
-}
+// The words and the theme's colour key of each kind, in StretchKind's order.
+struct StretchLook {
+  const char* label;
+  const char* tone;
+};
+constexpr std::array<StretchLook, 5> kStretchLooks{{
+    {"Working", "green"},
+    {"Idle", "amber"},
+    {"Locked or asleep", "slate"},
+    {"Break", "blue"},
+    {"Not clocked in", "none"},
+}};
 
-// The theme's colour key of each kind and state.
-QString stretchTone(StretchKind kind) {
-  switch (kind) {
-    case StretchKind::working:
-      return QStringLiteral("green");
-    case StretchKind::idle:
-      return QStringLiteral("amber");
-    case StretchKind::locked:
-      return QStringLiteral("slate");
-    case StretchKind::onBreak:
-      return QStringLiteral("blue");
-    case StretchKind::notClockedIn:
-      break;
-  }
-  return QStringLiteral("none");
-}
+const StretchLook& lookOf(StretchKind kind) { return kStretchLooks[static_cast<std::size_t>(kind)]; }
 
 }  // namespace
 
@@ -58,12 +42,12 @@ QVariantMap stretchRow(const DayStretch& s, bool open) {
   // The stretch going on now says since when: a row that stays the same
   // from one reading to the next is not made again.
   return {
-      {QStringLiteral("kind"), stretchLabel(s.kind)},
+      {QStringLiteral("kind"), QString::fromLatin1(lookOf(s.kind).label)},
       {QStringLiteral("time"), open ? QStringLiteral("since ") + s.start.toLocalTime().toString(QStringLiteral("HH:mm"))
                                     : span(s.start, s.end)},
       {QStringLiteral("length"), open ? QString() : spokenDuration(s.start.secsTo(s.end))},
       {QStringLiteral("sentence"), s.sentence},
-      {QStringLiteral("tone"), stretchTone(s.kind)}};
+      {QStringLiteral("tone"), QString::fromLatin1(lookOf(s.kind).tone)}};
 }
 
 QVariantMap sentRow(const SentItem& item) {

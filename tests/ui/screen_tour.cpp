@@ -500,6 +500,8 @@ void signedInScreens(StandinProcess& standin) {
   ui.click("navMyDay");
   expect(UiDriver::waitFor([&] { return ui.shown("myDayContent") && app.windowSize() == QSize(600, 560); }, 10000),
          "my day");
+  // The pointer off the side bar: its tooltips are not part of the page.
+  QTest::mouseMove(&app.window, QPoint(app.window.width() / 2, app.window.height() / 2));
   shoot(app, "my_day");
   if (QObject* page = ui.find("myDayPage")) {
     page->setProperty("contentY",
