@@ -37,8 +37,8 @@ std::map<const QQmlEngine*, QPointer<AppScope>>& scopes() {
 
 AppScope::AppScope(ServiceRegistry& registry, QQuickWindow& window, QObject* parent)
     : QObject(parent), registry_(registry), window_(window) {
-  attendanceDialogs_ = std::make_unique<AttendanceDialogPresenter>(*attendance(), *appWindow(), *navigator(),
-                                                                   scheduler(), [this] { return nextFrame(); });
+  attendanceDialogs_ = std::make_unique<AttendanceDialogPresenter>(
+      *attendance(), *auth(), *timer(), *appWindow(), *navigator(), scheduler(), [this] { return nextFrame(); });
   idlePrompt_ = std::make_unique<IdlePromptPresenter>(*timer(), *auth(), *appWindow(), *navigator(), scheduler(),
                                                       makeFrameGate(*this));
 }

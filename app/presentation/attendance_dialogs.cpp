@@ -3,9 +3,12 @@
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
 #include "presentation/app_navigator.h"
-#include "presentation/blocs/app_window_cubit.h"
+#include "presentation/blocs/auth_cubit.h"
+#include "presentation/blocs/timer_bloc.h"
 
 #include <QQmlEngine>
+
+#include <utility>
 
 namespace corvantix {
 namespace {
@@ -153,11 +156,14 @@ AttendanceDialogEvent attendanceDialogEvent(AttendanceDialogType dialog, const Q
 
 // ---- AttendanceDialogPresenter ----
 
-AttendanceDialogPresenter::AttendanceDialogPresenter(AttendanceBloc& bloc, AppWindowCubit& window,
+AttendanceDialogPresenter::AttendanceDialogPresenter(AttendanceBloc& bloc, const AuthCubit& auth,
+                                                     const TimerBloc& timer, AppWindowCubit& window,
                                                      AppNavigator& navigator, Scheduler& scheduler, Settle settle,
                                                      QObject* parent)
     : QObject(parent),
       bloc_(bloc),
+      auth_(auth),
+      timer_(timer),
       window_(window),
       navigator_(navigator),
       scheduler_(scheduler),
@@ -165,6 +171,8 @@ AttendanceDialogPresenter::AttendanceDialogPresenter(AttendanceBloc& bloc, AppWi
   lastDialog_ = bloc_.state().dialog;
   lastError_ = bloc_.state().errorMessage;
   connect(&bloc_, &StateMachineBase::stateChanged, this, &AttendanceDialogPresenter::onState);
+  lastWindow_ = window_.state();
+  connect(&window_, &StateMachineBase::stateChanged, this, &AttendanceDialogPresenter::onWindowState);
 }
 
 AttendanceDialogPresenter::~AttendanceDialogPresenter() { *alive_ = false; }
@@ -188,6 +196,37 @@ void AttendanceDialogPresenter::onState() {
   if (s.dialog != AttendanceDialogType::none && (dialogChanged || !floating)) {
     runDetached(present(++generation_), lcState(), QStringLiteral("attendance dialog"));
   }
+}
+
+void AttendanceDialogPresenter::onWindowState() {
+  const AppWindowState current = window_.state();
+  const AppWindowState previous = std::exchange(lastWindow_, current);
+  if (previous == current || !auth_.state().isAuthenticated()) return;
+  const bool modeChanged = previous.mode != current.mode;
+  // Dialogs do not fit the strip: going to it closes them, and the state
+  // forgets the one it had asked for. The idle prompt stays, as the window
+  // comes back for it. (The way back opens nothing the strip had: a dialog
+  // the state asks for meanwhile brings the main window back itself.)
+  const TimerState& timer = timer_.state();
+  if (modeChanged && current.isFloating() && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
+    navigator_.dismissAll();
+    bloc_.add(AttendanceDialogDismissed{});
+  }
+  const bool unscheduled = current.pendingAction == AppWindowPendingAction::startUnscheduledShift;
+  const bool newlyPending = unscheduled && previous.pendingAction != current.pendingAction;
+  if (unscheduled && !current.isFloating() && (modeChanged || newlyPending)) {
+    runDetached(startUnscheduledShift(), lcState(), QStringLiteral("unscheduled shift from the strip"));
+  }
+}
+
+QCoro::Task<> AttendanceDialogPresenter::startUnscheduledShift() {
+  // The shift's pickers open in the window drawn at its own size.
+  std::weak_ptr<bool> alive = alive_;
+  co_await settle_();
+  if (alive.expired() || !auth_.state().isAuthenticated()) co_return;
+  if (window_.state().pendingAction != AppWindowPendingAction::startUnscheduledShift) co_return;
+  bloc_.add(AttendanceUnscheduledShiftRequested{});
+  window_.clearPendingAction();
 }
 
 QCoro::Task<> AttendanceDialogPresenter::present(quint64 generation) {

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 
 #include <functional>
@@ -18,8 +19,9 @@
 namespace corvantix {
 
 class AppNavigator;
-class AppWindowCubit;
+class AuthCubit;
 class Scheduler;
+class TimerBloc;
 
 // The reason dialog's form: the chosen reason, the time for a forgotten
 // clock-out and the text for "Other", and what confirming them sends.
@@ -34,6 +36,10 @@ class ClockOutReasonForm : public QObject {
   Q_PROPERTY(int timeMinute READ timeMinute NOTIFY changed)
   Q_PROPERTY(QString otherText READ otherText WRITE setOtherText NOTIFY changed)
   Q_PROPERTY(QStringList reasons READ reasons CONSTANT)
+  // The reasons that ask for more: the time of a forgotten clock-out, and
+  // the user's own words.
+  Q_PROPERTY(int timeReason READ timeReason CONSTANT)
+  Q_PROPERTY(int otherReason READ otherReason CONSTANT)
 
  public:
   // What confirming gives: an error for the message bar, or what to send.
@@ -57,6 +63,8 @@ class ClockOutReasonForm : public QObject {
   [[nodiscard]] QString otherText() const { return otherText_; }
   void setOtherText(const QString& text);
   [[nodiscard]] static QStringList reasons();
+  [[nodiscard]] static int timeReason() { return static_cast<int>(ClockOutReasonType::forgetToClockOut); }
+  [[nodiscard]] static int otherReason() { return static_cast<int>(ClockOutReasonType::other); }
 
   // A time picked in the picker (hour 0–23).
   Q_INVOKABLE void pickTime(int hour, int minute);
@@ -108,8 +116,10 @@ AttendanceDialogEvent attendanceDialogEvent(AttendanceDialogType dialog, const Q
 // Opens the dialog the attendance state asks for, wherever the user is: on
 // the floating strip, which cannot hold it, the main window comes back
 // first. One dialog at a time; a new one closes the last. The answer goes
-// back to the state machine as its event. Owned by the application scope,
-// so no view has to be alive for a dialog to open.
+// back to the state machine as its event. Going to the strip closes the
+// dialogs, and an unscheduled shift asked for on the strip is started once
+// the main window is back. Owned by the application scope, so no view has
+// to be alive for a dialog to open.
 class AttendanceDialogPresenter : public QObject {
   Q_OBJECT
 
@@ -117,8 +127,8 @@ class AttendanceDialogPresenter : public QObject {
   // Completes once the window has drawn itself after a change of size.
   using Settle = std::function<QCoro::Task<>()>;
 
-  AttendanceDialogPresenter(AttendanceBloc& bloc, AppWindowCubit& window, AppNavigator& navigator, Scheduler& scheduler,
-                            Settle settle, QObject* parent = nullptr);
+  AttendanceDialogPresenter(AttendanceBloc& bloc, const AuthCubit& auth, const TimerBloc& timer, AppWindowCubit& window,
+                            AppNavigator& navigator, Scheduler& scheduler, Settle settle, QObject* parent = nullptr);
   ~AttendanceDialogPresenter() override;
 
   // From the state asking for a dialog until the dialog closes, the main
@@ -132,13 +142,18 @@ class AttendanceDialogPresenter : public QObject {
 
  private:
   void onState();
+  void onWindowState();
   QCoro::Task<> present(quint64 generation);
+  QCoro::Task<> startUnscheduledShift();
 
   AttendanceBloc& bloc_;
+  const AuthCubit& auth_;
+  const TimerBloc& timer_;
   AppWindowCubit& window_;
   AppNavigator& navigator_;
   Scheduler& scheduler_;
   Settle settle_;
+  AppWindowState lastWindow_;
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
   quint64 generation_ = 0;

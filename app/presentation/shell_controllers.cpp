@@ -7,9 +7,9 @@
 #include "presentation/app_navigator.h"
 #include "presentation/app_scope.h"
 #include "presentation/attendance_dialogs.h"
+#include "presentation/blocs/app_window_cubit.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/blocs/auth_cubit.h"
-#include "presentation/blocs/timer_bloc.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -36,7 +36,7 @@ std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope) {
 
 AppRootShellController::AppRootShellController(QObject* parent) : QObject(parent) {}
 
-AppRootShellController::~AppRootShellController() { *mounted_ = false; }
+AppRootShellController::~AppRootShellController() = default;
 
 void AppRootShellController::classBegin() {
   // The screen is known before the view's bindings first read it, so a
@@ -51,9 +51,7 @@ void AppRootShellController::componentComplete() {
     return;
   }
   connect(scope_->auth(), &StateMachineBase::stateChanged, this, &AppRootShellController::onAuthState);
-  // Seen from the start, so the first change of mode is handled as one.
-  lastWindowState_ = scope_->appWindow()->state();
-  connect(scope_->appWindow(), &StateMachineBase::stateChanged, this, &AppRootShellController::onWindowState);
+  connect(scope_->appWindow(), &StateMachineBase::stateChanged, this, &AppRootShellController::updateScreen);
   updateScreen();
   // The window takes the layout of the auth state once the first frame is up.
   firstFrameGate_ = makeFrameGate(*scope_);
@@ -90,41 +88,6 @@ void AppRootShellController::syncWindowForAuth() {
   scope_->apps()->reset();
   scope_->screenshots()->reset();
   runDetached(window->enterLoginLayout(), lcWindow(), QStringLiteral("login layout"));
-}
-
-void AppRootShellController::onWindowState() {
-  updateScreen();
-  if (!scope_->auth()->state().isAuthenticated()) {
-    lastWindowState_ = scope_->appWindow()->state();
-    return;
-  }
-  const AppWindowState current = scope_->appWindow()->state();
-  const AppWindowState previous = lastWindowState_.value_or(current);
-  lastWindowState_ = current;
-  if (previous == current) return;
-
-  const bool modeChanged = previous.mode != current.mode;
-  const bool unscheduled = current.pendingAction == AppWindowPendingAction::startUnscheduledShift;
-  const bool newlyPending = unscheduled && previous.pendingAction != current.pendingAction;
-  // Dialogs do not fit the strip: going to it closes them, and the
-  // attendance state forgets the one it had asked for. The idle prompt
-  // stays, as the window comes back for it. (The way back opens nothing the
-  // strip had: a dialog the state asks for meanwhile brings the main window
-  // back itself.)
-  const TimerState& timer = scope_->timer()->state();
-  if (modeChanged && current.isFloating() && !timer.showIdleDialog && !timer.showIdleAwayDialog) {
-    dismissAllAppDialogs();
-    scope_->attendance()->add(AttendanceDialogDismissed{});
-  }
-  if (unscheduled && !current.isFloating() && (modeChanged || newlyPending)) {
-    if (!handOverGate_) handOverGate_ = makeFrameGate(*scope_);
-    std::weak_ptr<bool> mounted = mounted_;
-    handOverGate_->schedule([this, mounted] {
-      if (mounted.expired() || !scope_->auth()->state().isAuthenticated()) return;
-      scope_->attendance()->add(AttendanceUnscheduledShiftRequested{});
-      scope_->appWindow()->clearPendingAction();
-    });
-  }
 }
 
 // ---- ResumeSpotlightDismisser ----

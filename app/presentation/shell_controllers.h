@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/util/one_shot_frame_gate.h"
-#include "presentation/blocs/app_window_cubit.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQmlParserStatus>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
-#include <optional>
 
 namespace corvantix {
 
@@ -18,11 +18,10 @@ class AppScope;
 // (or after 300 ms).
 std::unique_ptr<OneShotFrameGate> makeFrameGate(AppScope& scope);
 
-// What the root view shows and does around sign-in: the screen choice, the
-// window layout for the auth state, the reset of the signed-in state
-// machines at sign-out, and what a change of window mode does to dialogs
-// and to a start-unscheduled-shift request from the mini tracker. Lives as
-// long as the AppRootShell view that creates it.
+// What the root view shows and does around sign-in: the screen choice, and
+// the window's layout for the auth state with the reset of the signed-in
+// state machines at sign-out. Lives as long as the AppRootShell view that
+// creates it.
 class AppRootShellController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
@@ -46,16 +45,12 @@ class AppRootShellController : public QObject, public QQmlParserStatus {
 
  private:
   void onAuthState();
-  void onWindowState();
   void syncWindowForAuth();
   void updateScreen();
 
   AppScope* scope_ = nullptr;
   Screen screen_ = Login;
-  std::optional<AppWindowState> lastWindowState_;
   std::unique_ptr<OneShotFrameGate> firstFrameGate_;
-  std::unique_ptr<OneShotFrameGate> handOverGate_;
-  std::shared_ptr<bool> mounted_ = std::make_shared<bool>(true);
 };
 
 // Watches every pointer press in the window (the press still reaches its

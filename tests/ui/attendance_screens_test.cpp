@@ -54,6 +54,17 @@ class AttendanceScreensTest : public testing::StandinSuite {
     ASSERT_TRUE(UiDriver::waitFor([&] { return chip() == "Clocked in"; }, 10000)) << chip().toStdString();
   }
 
+  // The window turned into the strip, as the title bar's minimise does when
+  // the strip is on.
+  bool toStrip() {
+    app->scope->appWindow()->requestFloatingOverlay();
+    return UiDriver::waitFor(
+        [&] {
+          return app->window.isVisible() && ui().shown("floatingTrackerShell") && app->windowSize() == QSize(240, 48);
+        },
+        10000);
+  }
+
   std::unique_ptr<AppRig> app;
 };
 
@@ -425,14 +436,6 @@ TEST_F(AttendanceScreensTest, TheStripClocksInTakesABreakAndEndsItWithOneButton)
 // window.
 TEST_F(AttendanceScreensTest, TheStripsMenuAndButtonHideItToTheTrayOrOpenTheDashboard) {
   open();
-  const auto toStrip = [&] {
-    app->scope->appWindow()->requestFloatingOverlay();
-    return UiDriver::waitFor(
-        [&] {
-          return app->window.isVisible() && ui().shown("floatingTrackerShell") && app->windowSize() == QSize(240, 48);
-        },
-        10000);
-  };
   // The menu a secondary click on the strip opens, with its entries.
   const auto openMenu = [&]() -> QMenu* {
     if (!ui().clickItem(ui().item("floatingTime"), Qt::RightButton)) return nullptr;
@@ -531,6 +534,31 @@ TEST_F(AttendanceScreensTest, TheStripHandsItsDialogsToTheMainWindowAndShowsFail
   EXPECT_EQ(app->windowSize(), QSize(240, 48));
   EXPECT_FALSE(ui().exists("attendanceConfirmDialog"));
   standin->control({{"delay_ms", 0}, {"fail_path", ""}});
+}
+
+// An unscheduled shift asked for on the strip opens its first picker in
+// the main window; going back to the strip closes the picker and the day
+// forgets it.
+TEST_F(AttendanceScreensTest, AnUnscheduledShiftFromTheStripPicksItsSiteInTheMainWindow) {
+  standin->control({{"unscheduled_shift", true}});
+  open();
+  const int clockIns = requests("POST", "attendance/clock-in");
+  ASSERT_TRUE(toStrip());
+  QObject* tracker = ui().find("floatingTracker");
+  ASSERT_NE(tracker, nullptr);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return tracker->property("canToggle").toBool(); }, 10000));
+  ASSERT_TRUE(ui().click("floatingToggle"));
+  ASSERT_TRUE(UiDriver::waitFor(
+      [&] { return ui().shown("attendancePickerDialog") && app->windowSize() == QSize(500, 392); }, 10000));
+  EXPECT_EQ(ui().text("pickerTitle"), "Select site");
+  EXPECT_EQ(app->scope->appWindow()->state().pendingAction, AppWindowPendingAction::none);
+
+  ASSERT_TRUE(toStrip());
+  EXPECT_TRUE(UiDriver::waitFor([&] {
+    return !ui().exists("attendancePickerDialog") &&
+           app->scope->attendance()->state().dialog == AttendanceDialogType::none;
+  }));
+  EXPECT_EQ(requests("POST", "attendance/clock-in"), clockIns) << "no clock-in without a site and profession";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import Corvantix.App
 
 // One reason of the clock-out reason dialog. Its head chooses it; once
-// chosen, the first reason asks for the time of the forgotten clock-out and
-// the last for the user's own words.
+// chosen, the form's time reason asks for the time of the forgotten
+// clock-out and its other reason for the user's own words.
 Rectangle {
     id: card
     objectName: "reasonOption"
@@ -85,8 +85,8 @@ Rectangle {
         }
         // The time of a forgotten clock-out.
         Rectangle {
-            objectName: card.index === 0 ? "reasonTimeField" : ""
-            visible: card.chosen && card.index === 0
+            objectName: card.index === card.form.timeReason ? "reasonTimeField" : ""
+            visible: card.chosen && card.index === card.form.timeReason
             width: parent.width
             height: ScreenScale.px(40)
             radius: ScreenScale.px(8)
@@ -100,7 +100,7 @@ Rectangle {
                 spacing: ScreenScale.px(8)
                 Icon { name: "schedule"; color: Theme.brand; anchors.verticalCenter: parent.verticalCenter }
                 AppText {
-                    objectName: card.index === 0 ? "reasonTimeText" : ""
+                    objectName: card.index === card.form.timeReason ? "reasonTimeText" : ""
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.form.hasTime ? card.form.timeText : "Select time"
                     role: card.form.hasTime ? Theme.bodyStrong : Theme.body
@@ -115,7 +115,7 @@ Rectangle {
             }
             ActionButton {
                 id: timeButton
-                objectName: card.index === 0 ? "reasonTimeButton" : ""
+                objectName: card.index === card.form.timeReason ? "reasonTimeButton" : ""
                 anchors.fill: parent
                 text: card.form.hasTime ? "Clock-out time, " + card.form.timeText : "Select time"
                 Accessible.role: Accessible.ButtonDropDown
@@ -125,8 +125,8 @@ Rectangle {
         }
         // The user's own reason.
         TextArea {
-            objectName: card.index === 7 ? "reasonOtherText" : ""
-            visible: card.chosen && card.index === 7
+            objectName: card.index === card.form.otherReason ? "reasonOtherText" : ""
+            visible: card.chosen && card.index === card.form.otherReason
             width: parent.width
             height: Math.max(implicitHeight, ScreenScale.px(72))
             placeholderText: "Write reason here...."
