@@ -86,8 +86,7 @@ QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
   co_await r->get<ActivityBatchUploadServiceImpl>().signedOut();
 }
 
-// The readings of the tracker's own check. A figure this desktop cannot
-// give (said on the Permissions tab already) is not judged.
+// The readings of the tracker's own check.
 QCoro::Task<std::optional<qint64>> idleSecondsOf(TrackingOrchestrator* orchestrator) {
   const std::optional<std::chrono::milliseconds> idle = co_await orchestrator->getSystemIdleDuration();
   std::optional<qint64> seconds;
@@ -95,18 +94,12 @@ QCoro::Task<std::optional<qint64>> idleSecondsOf(TrackingOrchestrator* orchestra
   co_return seconds;
 }
 
-QCoro::Task<std::optional<qint64>> inputTotalOf(TrackingOrchestrator* orchestrator, PermissionGateway* permissions) {
-  const std::optional<DesktopCapabilities> desktop = co_await permissions->desktopCapabilities();
-  std::optional<qint64> total;
-  if (desktop && desktop->inputCounting != Coverage::Whole) co_return total;
+QCoro::Task<qint64> inputTotalOf(TrackingOrchestrator* orchestrator) {
   const InputEventCounts counts = co_await orchestrator->getInputEventCounts();
-  total = counts.keyboard + counts.mouse;
-  co_return total;
+  co_return counts.keyboard + counts.mouse;
 }
 
-QCoro::Task<bool> windowSeenBy(ActiveWindowTracker* tracker, PermissionGateway* permissions) {
-  const std::optional<DesktopCapabilities> desktop = co_await permissions->desktopCapabilities();
-  if (desktop && desktop->activeWindow != Coverage::Whole) co_return true;
+QCoro::Task<bool> windowSeenBy(ActiveWindowTracker* tracker) {
   const std::optional<ForegroundWindowInfo> window = co_await tracker->pollNow();
   co_return window.has_value();
 }
@@ -329,13 +322,19 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
       const std::optional<TrackingSession>& session = r->get<TrackingOrchestrator>().currentSession();
       return session && session->status == SessionStatus::running;
     };
+    sources.desktop = [r] { return r->get<PermissionGateway>().desktopCapabilities(); };
     sources.idleSeconds = [r] { return idleSecondsOf(&r->get<TrackingOrchestrator>()); };
-    sources.inputTotal = [r] { return inputTotalOf(&r->get<TrackingOrchestrator>(), &r->get<PermissionGateway>()); };
-    sources.windowSeen = [r] { return windowSeenBy(&r->get<ActiveWindowTracker>(), &r->get<PermissionGateway>()); };
+    sources.inputTotal = [r] { return inputTotalOf(&r->get<TrackingOrchestrator>()); };
+    sources.windowSeen = [r] { return windowSeenBy(&r->get<ActiveWindowTracker>()); };
+    sources.lastScreenshot = [r] { return r->get<ScreenshotMetricsOrchestrator>().lastCapture(); };
     sources.oldestWaiting = [r] {
       return oldestWaitingIn(&r->get<ActivityBatchDao>(), &r->get<ActivityBatchUploadServiceImpl>());
     };
     sources.reachable = [r] { return r->get<NetworkStatusReporter>().reachable(); };
+    sources.diskRefusing = [r] {
+      return r->get<TimelineSyncEngine>().minutesNotSaved() > 0 ||
+             r->get<ActivityBatchUploadServiceImpl>().batchesNotStored() > 0;
+    };
     return std::make_shared<TrackerHealthMonitor>(std::move(sources), r->get<Clock>(), r->get<Scheduler>());
   });
 

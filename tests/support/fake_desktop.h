@@ -131,7 +131,9 @@ class RecordingScreenshots final : public ScreenshotMetricsOrchestrator {
   void ensureScheduling() override { calls.push_back("ensure"); }
   void resetSchedule() override { calls.push_back("reset"); }
   QCoro::Task<> captureWithBoundMetrics() override { return record("capture"); }
+  [[nodiscard]] std::optional<QDateTime> lastCapture() const override { return captured; }
   std::vector<QString> calls;
+  std::optional<QDateTime> captured;  // what lastCapture answers
 
  private:
   QCoro::Task<> record(QString call) {

@@ -47,6 +47,8 @@ class ActivityBatchUploadServiceImpl final : public QObject, public ActivityBatc
   // queue or dropped, and batches still on their way are not queued.
   QCoro::Task<> signedOut();
   [[nodiscard]] const QSet<QString>& setAside() const { return setAside_; }
+  // Batches the disk refused, held in memory until the queue takes them.
+  [[nodiscard]] std::size_t batchesNotStored() const { return waiting_.size(); }
 
   // A refusal that no retry will change.
   static bool isRefusedForGood(const std::exception_ptr& failure);

@@ -43,7 +43,7 @@ class ScreenshotMetricsOrchestratorImpl final : public ScreenshotMetricsOrchestr
   void resetSchedule() override;
   QCoro::Task<> captureWithBoundMetrics() override;
 
-  [[nodiscard]] std::optional<QDateTime> lastCapture() const { return lastCapture_; }
+  [[nodiscard]] std::optional<QDateTime> lastCapture() const override { return lastCapture_; }
   // Told of each screenshot stored, with its time.
   void setCapturedHook(std::function<void(QDateTime)> captured) { captured_ = std::move(captured); }
 

@@ -52,6 +52,8 @@ class TimelineSyncEngine : public QObject {
   // When its user leaves: minutes the disk refused are saved to that user's
   // database, or dropped (logged), never kept for the next user.
   QCoro::Task<> settleWaitingMinutes();
+  // Minutes the disk refused, held in memory until it takes them.
+  [[nodiscard]] std::size_t minutesNotSaved() const { return waitingMinutes_.size(); }
   QCoro::Task<> flushOpenAppSegment();
   void resetMeetingSeconds() { meetingSeconds_ = 0; }
   void resetIdlePromptLatch() { idleLatch_ = false; }

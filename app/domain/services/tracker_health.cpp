@@ -9,6 +9,8 @@ namespace corvantix {
 namespace {
 
 constexpr std::size_t kSensorMinutes = 5;
+// Screenshots are due 3 to 6 minutes apart.
+constexpr std::size_t kScreenshotMinutes = 15;
 constexpr std::size_t kUnreachableMinutes = 10;
 constexpr qint64 kWaitingLimitSeconds = 10 * 60;
 // At the computer in a minute: input within its last minute.
@@ -51,11 +53,25 @@ std::vector<HealthFinding> healthFindings(const std::deque<HealthLook>& looks) {
                                       "use are not recorded: check the Permissions tab.")});
     }
   }
+  if (looks.size() >= kScreenshotMinutes) {
+    const std::vector<HealthLook> recent = lastN(kScreenshotMinutes);
+    if (std::all_of(recent.begin(), recent.end(), [](const HealthLook& l) { return l.running; }) &&
+        std::none_of(recent.begin(), recent.end(), [](const HealthLook& l) { return l.screenshotStored; })) {
+      found.push_back({HealthProblem::noScreenshot,
+                       QStringLiteral("No screenshot has been stored for 15 minutes of tracked time: check the "
+                                      "Permissions tab, and restart Corvantix Tracker if this stays.")});
+    }
+  }
   const HealthLook& last = looks.back();
   if (last.reachable && last.oldestWaiting && last.oldestWaiting->secsTo(last.at) > kWaitingLimitSeconds) {
     found.push_back({HealthProblem::sendingStuck,
                      QStringLiteral("Activity has waited more than 10 minutes to be sent although the service "
                                     "answers; it is kept on this computer. If this stays, sign out and in again.")});
+  }
+  if (last.diskRefusing) {
+    found.push_back({HealthProblem::diskRefusing,
+                     QStringLiteral("Your activity cannot be saved on this computer (the disk may be full or "
+                                    "failing) and is held in memory until it can: free some disk space soon.")});
   }
   if (looks.size() >= kUnreachableMinutes) {
     const std::vector<HealthLook> recent = lastN(kUnreachableMinutes);
@@ -87,21 +103,32 @@ QCoro::Task<> TrackerHealthMonitor::look() {
     // Off the clock nothing is looked at, and nothing stays wrong.
     looks_.clear();
     lastTotal_.reset();
+    lastScreenshot_.reset();
   } else {
     looking_ = true;
     HealthLook l;
     l.at = clock_.now();
     l.running = sources_.running();
     l.reachable = sources_.reachable();
+    l.diskRefusing = sources_.diskRefusing();
+    const std::optional<QDateTime> screenshot = sources_.lastScreenshot();
     bool read = true;
     try {
+      const std::optional<DesktopCapabilities> desktop = co_await sources_.desktop();
+      const auto judged = [&](Coverage DesktopCapabilities::*sensor) {
+        return !desktop || (*desktop).*sensor == Coverage::Whole;
+      };
       l.idleSeconds = co_await sources_.idleSeconds();
-      const std::optional<qint64> total = co_await sources_.inputTotal();
+      std::optional<qint64> total;
+      if (judged(&DesktopCapabilities::inputCounting)) total = co_await sources_.inputTotal();
       // Counted since the look before; a counter started afresh meanwhile
       // counted all it has since then.
       if (total && lastTotal_) l.inputs = *total >= *lastTotal_ ? *total - *lastTotal_ : *total;
       if (*alive) lastTotal_ = total;
-      l.windowSeen = co_await sources_.windowSeen();
+      l.windowSeen = true;
+      if (judged(&DesktopCapabilities::activeWindow)) l.windowSeen = co_await sources_.windowSeen();
+      l.screenshotStored =
+          !judged(&DesktopCapabilities::screenCapture) || (screenshot && screenshot != lastScreenshot_);
       l.oldestWaiting = co_await sources_.oldestWaiting();
     } catch (const std::exception& e) {
       read = false;
@@ -110,6 +137,7 @@ QCoro::Task<> TrackerHealthMonitor::look() {
     if (!*alive) co_return;
     looking_ = false;
     if (!read) co_return;
+    lastScreenshot_ = screenshot;
     looks_.push_back(l);
     while (looks_.size() > kHealthLooksKept) looks_.pop_front();
     next = healthFindings(looks_);

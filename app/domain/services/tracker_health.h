@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/desktop/permission_gateway.h"
 #include "core/time/clock.h"
 #include "core/time/scheduler.h"
 
@@ -18,8 +19,9 @@ namespace corvantix {
 
 // The tracker's check of itself: once a minute while the day is clocked
 // in, a look at what the program itself saw, and from the last looks the
-// problems a user would want to hear of (a sensor gone silent, activity
-// that does not leave, a service out of reach).
+// problems a user would want to hear of (a sensor gone silent, no
+// screenshot, activity that does not leave or cannot be saved, a service
+// out of reach).
 
 // One minute's look.
 struct HealthLook {
@@ -29,12 +31,17 @@ struct HealthLook {
   // Keys and clicks counted since the look before; none where this desktop
   // counts none (already said on the Permissions tab).
   std::optional<qint64> inputs;
-  bool windowSeen = false;                 // an application in front was read
+  // An application in front was read; true where this desktop names none.
+  bool windowSeen = false;
+  // A screenshot was stored since the look before; true where this desktop
+  // cannot read the whole screen.
+  bool screenshotStored = false;
   std::optional<QDateTime> oldestWaiting;  // the end of the oldest batch waiting to be sent
   bool reachable = true;                   // the service answered lately
+  bool diskRefusing = false;               // records the disk refused are held in memory
 };
 
-enum class HealthProblem { inputSilent, noWindow, sendingStuck, serviceUnreachable };
+enum class HealthProblem { inputSilent, noWindow, noScreenshot, sendingStuck, diskRefusing, serviceUnreachable };
 
 struct HealthFinding {
   HealthProblem problem = HealthProblem::inputSilent;
@@ -44,7 +51,7 @@ struct HealthFinding {
 };
 
 // Looks kept: enough for the longest rule.
-inline constexpr std::size_t kHealthLooksKept = 10;
+inline constexpr std::size_t kHealthLooksKept = 15;
 
 // The problems the last looks show, oldest look first, one a minute.
 std::vector<HealthFinding> healthFindings(const std::deque<HealthLook>& looks);
@@ -53,14 +60,17 @@ std::vector<HealthFinding> healthFindings(const std::deque<HealthLook>& looks);
 struct HealthSources {
   std::function<bool()> clockedIn;  // the attendance day runs (a break included)
   std::function<bool()> running;
+  // What this desktop's sensors see; a figure it cannot give wholly (said
+  // on the Permissions tab already) is not judged. None: not known.
+  std::function<QCoro::Task<std::optional<DesktopCapabilities>>()> desktop;
   std::function<QCoro::Task<std::optional<qint64>>()> idleSeconds;
-  // Keys and clicks counted so far (any origin); none where this desktop
-  // counts none.
-  std::function<QCoro::Task<std::optional<qint64>>()> inputTotal;
-  std::function<QCoro::Task<bool>()> windowSeen;
+  std::function<QCoro::Task<qint64>()> inputTotal;           // keys and clicks counted so far
+  std::function<QCoro::Task<bool>()> windowSeen;             // an application in front is read now
+  std::function<std::optional<QDateTime>()> lastScreenshot;  // the last one stored
   // The end of the oldest batch waiting to be sent (refused ones aside).
   std::function<QCoro::Task<std::optional<QDateTime>>()> oldestWaiting;
   std::function<bool()> reachable;
+  std::function<bool()> diskRefusing;  // records the disk refused are held in memory
 };
 
 // Looks once a minute while clocked in, keeps the findings, says each new
@@ -89,6 +99,7 @@ class TrackerHealthMonitor : public QObject {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool looking_ = false;
   std::optional<qint64> lastTotal_;
+  std::optional<QDateTime> lastScreenshot_;
   std::deque<HealthLook> looks_;
   std::vector<HealthFinding> findings_;
 };

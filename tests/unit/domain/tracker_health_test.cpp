@@ -18,6 +18,7 @@ std::deque<HealthLook> looks(int n, const std::function<void(int, HealthLook&)>&
     l.idleSeconds = 3;
     l.inputs = 40;
     l.windowSeen = true;
+    l.screenshotStored = i % 4 == 0;
     look(i, l);
     made.push_back(l);
   }
@@ -81,6 +82,23 @@ TEST(TrackerHealthTest, EachRuleFindsItsProblemAndOnlyIt) {
       {"out of reach ten minutes", 10, [](int, HealthLook& l) { l.reachable = false; }, {P::serviceUnreachable}},
       {"out of reach nine of the last ten", 10, [](int i, HealthLook& l) { l.reachable = i == 0; }, {}},
       {"back: a minute with keys clears the silence", 6, [](int i, HealthLook& l) { l.inputs = i == 5 ? 12 : 0; }, {}},
+      {"no screenshot in 15 minutes of tracked time",
+       15,
+       [](int, HealthLook& l) { l.screenshotStored = false; },
+       {P::noScreenshot}},
+      {"a screenshot in the first of the 15 minutes",
+       15,
+       [](int i, HealthLook& l) { l.screenshotStored = i == 0; },
+       {}},
+      {"no screenshot, but paused in one of the minutes",
+       15,
+       [](int i, HealthLook& l) {
+         l.screenshotStored = false;
+         l.running = i != 7;
+       },
+       {}},
+      {"the disk refuses the records now", 1, [](int, HealthLook& l) { l.diskRefusing = true; }, {P::diskRefusing}},
+      {"the disk took them again", 3, [](int i, HealthLook& l) { l.diskRefusing = i < 2; }, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(problems(looks(c.minutes, c.look)), c.expected) << c.what;
@@ -94,14 +112,20 @@ struct SlowDesktop {
   qint64 idle = 2;
   qint64 total = 0;
   bool reachable = true;
+  Coverage inputCounting = Coverage::Whole;
 
+  QCoro::Task<std::optional<DesktopCapabilities>> capabilities() {
+    co_await clock.delay(std::chrono::milliseconds(30));
+    DesktopCapabilities whole{Coverage::Whole, inputCounting, Coverage::Whole, Coverage::Whole};
+    co_return std::optional(whole);
+  }
   QCoro::Task<std::optional<qint64>> idleSeconds() {
     co_await clock.delay(std::chrono::milliseconds(30));
     co_return std::optional<qint64>(idle);
   }
-  QCoro::Task<std::optional<qint64>> inputTotal() {
+  QCoro::Task<qint64> inputTotal() {
     co_await clock.delay(std::chrono::milliseconds(30));
-    co_return std::optional<qint64>(total);
+    co_return total;
   }
   QCoro::Task<bool> windowSeen() {
     co_await clock.delay(std::chrono::milliseconds(30));
@@ -122,11 +146,18 @@ TEST(TrackerHealthMonitorTest, ASilentCounterIsFoundOnceAndClearedByKeysAgain) {
   HealthSources sources;
   sources.clockedIn = [&] { return desktop.clockedIn; };
   sources.running = [] { return true; };
+  sources.desktop = [&] { return desktop.capabilities(); };
   sources.idleSeconds = [&] { return desktop.idleSeconds(); };
   sources.inputTotal = [&] { return desktop.inputTotal(); };
   sources.windowSeen = [&] { return desktop.windowSeen(); };
+  // A screenshot every five minutes.
+  sources.lastScreenshot = [&] {
+    const QDateTime now = clock.now();
+    return std::optional(now.addSecs(-(now.toSecsSinceEpoch() % 300)));
+  };
   sources.oldestWaiting = [&] { return desktop.oldestWaiting(); };
   sources.reachable = [&] { return desktop.reachable; };
+  sources.diskRefusing = [] { return false; };
   TrackerHealthMonitor monitor(sources, clock, clock);
   int changes = 0;
   QObject::connect(&monitor, &TrackerHealthMonitor::findingsChanged, [&] { ++changes; });
@@ -149,6 +180,12 @@ TEST(TrackerHealthMonitorTest, ASilentCounterIsFoundOnceAndClearedByKeysAgain) {
   minutes(1, 7);
   EXPECT_TRUE(monitor.findings().empty());
   EXPECT_EQ(changes, 2);
+  // Where this desktop counts keys only in part (said on the Permissions
+  // tab), their silence is not judged.
+  desktop.inputCounting = Coverage::Partial;
+  minutes(6, 0);
+  EXPECT_TRUE(monitor.findings().empty());
+  desktop.inputCounting = Coverage::Whole;
 
   desktop.reachable = false;
   minutes(10, 30);
