@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <coroutine>
 
@@ -15,22 +16,26 @@ class QtTimerHandle final : public TimerHandle {
     // Periodic timers of whole seconds fire on the whole seconds of the
     // monotonic clock, all of them in the same moment: the program's many
     // one- and two-second ticks then wake it once a second, not once each.
-    // The first firing is at the first whole second at least a period less
-    // 100 ms from now: never so early that a tick gate counting from the
-    // start (it drops ticks closer than 0.85 s) would refuse it.
+    // No firing comes sooner than a period less 100 ms after the last (or
+    // the start): a tick gate drops ticks closer than 0.85 s. The first is
+    // at the first whole second that allows; each next at the whole second
+    // nearest a period on, or that least gap. After a late wake the timers
+    // so come back to the whole seconds 100 ms a tick, together, without a
+    // tick lost (a repeating timer would keep the lateness).
     const bool whole = repeat && interval >= std::chrono::seconds(1) && interval.count() % 1000 == 0;
     if (whole) {
-      const auto now =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-              .count();
-      const auto due = now + interval.count();
-      const auto aligned = (due - 100 + 999) / 1000 * 1000;
       timer_->setSingleShot(true);
-      timer_->setInterval(std::chrono::milliseconds(aligned - now));
-      QObject::connect(timer_, &QTimer::timeout, timer_, [timer = timer_, interval] {
-        if (!timer->isSingleShot()) return;
-        timer->setSingleShot(false);
-        timer->setInterval(interval);
+      const auto arm = [timer = timer_, interval](bool first) {
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        const auto earliest = now + interval.count() - 100;
+        const auto next = first ? (earliest + 999) / 1000 * 1000 : std::max((earliest + 600) / 1000 * 1000, earliest);
+        timer->setInterval(std::chrono::milliseconds(next - now));
+      };
+      arm(true);
+      QObject::connect(timer_, &QTimer::timeout, timer_, [timer = timer_, arm] {
+        arm(false);
         timer->start();
       });
     } else {

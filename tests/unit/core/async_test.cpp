@@ -85,24 +85,48 @@ TEST(QtSchedulerTest, WholeSecondTimersFireTogetherOnTheWholeSecond) {
   const qint64 secondStart = nowMs();
   TimerPtr b = scheduler.periodic(seconds(1), [&] { second.push_back(nowMs()); });
   TimerPtr c = scheduler.periodic(seconds(2), [&] { twoSeconds.push_back(nowMs()); });
+  // The program is held up over the later timers' first whole second, as a
+  // loaded machine does: all three wake late there, and come back to the
+  // whole seconds together.
+  const qint64 stalledAt = (secondStart + 1000 + 500) / 1000 * 1000;
+  QTimer::singleShot(milliseconds(stalledAt - 50 - secondStart), [&] {
+    while (nowMs() < stalledAt + 200) {
+    }
+  });
   QEventLoop run;
-  QTimer::singleShot(4300, &run, &QEventLoop::quit);
+  QTimer::singleShot(6000, &run, &QEventLoop::quit);
   run.exec();
 
-  ASSERT_GE(first.size(), 3u);
-  ASSERT_GE(second.size(), 3u);
-  ASSERT_GE(twoSeconds.size(), 1u);
+  ASSERT_GE(first.size(), 5u);
+  ASSERT_GE(second.size(), 4u);
+  ASSERT_GE(twoSeconds.size(), 2u);
   EXPECT_GE(first.front() - firstStart, 900);
-  EXPECT_LE(first.front() - firstStart, 1950);
+  EXPECT_LE(first.front() - firstStart, 2050);
   EXPECT_GE(second.front() - secondStart, 900);
-  EXPECT_LE(second.front() - secondStart, 1950);
-  // Every firing of the later timers falls with one of the first's.
+  EXPECT_LE(second.front() - secondStart, 2050);
+  // Before the late wake and once they are back, every firing falls just
+  // after a whole second, the later timers' with one of the first's (they
+  // started 370 ms after it: apart, they would be hundreds of milliseconds
+  // off). The margins leave room for a loaded machine.
+  const auto settled = [&](qint64 at) { return at < stalledAt - 100 || at > stalledAt + 1900; };
   const auto withFirst = [&](qint64 at) {
-    return std::any_of(first.begin(), first.end(), [at](qint64 f) { return std::abs(f - at) < 50; });
+    return std::any_of(first.begin(), first.end(), [at](qint64 f) { return std::abs(f - at) < 100; });
   };
-  for (qint64 at : second) EXPECT_TRUE(withFirst(at)) << at;
-  for (qint64 at : twoSeconds) EXPECT_TRUE(withFirst(at)) << at;
-  for (size_t i = 1; i < first.size(); ++i) EXPECT_NEAR(first[i] - first[i - 1], 1000, 60);
+  int checked = 0;
+  for (const std::vector<qint64>* fired : {&first, &second, &twoSeconds}) {
+    for (qint64 at : *fired) {
+      if (!settled(at)) continue;
+      ++checked;
+      EXPECT_LT(at % 1000, 150) << at - stalledAt << " ms after the late wake";
+      EXPECT_TRUE(withFirst(at)) << at - stalledAt << " ms after the late wake";
+    }
+  }
+  EXPECT_GE(checked, 5);
+  // No tick lost to the late wake, none too close for the tick gate.
+  for (size_t i = 1; i < first.size(); ++i) {
+    EXPECT_GE(first[i] - first[i - 1], 850);
+    EXPECT_LE(first[i] - first[i - 1], 1400);
+  }
   // A cancelled timer fires no more.
   const size_t fired = second.size();
   b->cancel();
