@@ -86,24 +86,7 @@ QCoro::Task<> settleUnsavedWork(ServiceRegistry* r) {
   co_await r->get<ActivityBatchUploadServiceImpl>().signedOut();
 }
 
-// The readings of the tracker's own check.
-QCoro::Task<std::optional<qint64>> idleSecondsOf(TrackingOrchestrator* orchestrator) {
-  const std::optional<std::chrono::milliseconds> idle = co_await orchestrator->getSystemIdleDuration();
-  std::optional<qint64> seconds;
-  if (idle) seconds = std::chrono::duration_cast<std::chrono::seconds>(*idle).count();
-  co_return seconds;
-}
-
-QCoro::Task<qint64> inputTotalOf(TrackingOrchestrator* orchestrator) {
-  const InputEventCounts counts = co_await orchestrator->getInputEventCounts();
-  co_return counts.keyboard + counts.mouse;
-}
-
-QCoro::Task<bool> windowSeenBy(ActiveWindowTracker* tracker) {
-  const std::optional<ForegroundWindowInfo> window = co_await tracker->pollNow();
-  co_return window.has_value();
-}
-
+// The tracker's own check: the end of the oldest batch waiting to be sent.
 QCoro::Task<std::optional<QDateTime>> oldestWaitingIn(ActivityBatchQueue* queue,
                                                       ActivityBatchUploadServiceImpl* uploads) {
   const std::vector<QueuedActivityBatch> rows = co_await queue->queuedBatches();
@@ -316,24 +299,16 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
 
   // The tracker's own check, once a minute while clocked in.
   registry.registerLazySingleton<TrackerHealthMonitor>([r] {
-    HealthSources sources;
+    HealthSources sources = engineHealthSources(r->get<TrackingOrchestrator>(), r->get<TimelineSyncEngine>(),
+                                                r->get<ActiveWindowTracker>(), r->get<ScreenshotMetricsOrchestrator>());
     sources.clockedIn = [r] { return isShiftActive(r->get<AttendanceBloc>().state().status()); };
-    sources.running = [r] {
-      const std::optional<TrackingSession>& session = r->get<TrackingOrchestrator>().currentSession();
-      return session && session->status == SessionStatus::running;
-    };
     sources.desktop = [r] { return r->get<PermissionGateway>().desktopCapabilities(); };
-    sources.idleSeconds = [r] { return idleSecondsOf(&r->get<TrackingOrchestrator>()); };
-    sources.inputTotal = [r] { return inputTotalOf(&r->get<TrackingOrchestrator>()); };
-    sources.windowSeen = [r] { return windowSeenBy(&r->get<ActiveWindowTracker>()); };
-    sources.lastScreenshot = [r] { return r->get<ScreenshotMetricsOrchestrator>().lastCapture(); };
     sources.oldestWaiting = [r] {
       return oldestWaitingIn(&r->get<ActivityBatchDao>(), &r->get<ActivityBatchUploadServiceImpl>());
     };
     sources.reachable = [r] { return r->get<NetworkStatusReporter>().reachable(); };
-    sources.diskRefusing = [r] {
-      return r->get<TimelineSyncEngine>().minutesNotSaved() > 0 ||
-             r->get<ActivityBatchUploadServiceImpl>().batchesNotStored() > 0;
+    sources.diskRefusing = [r, minutes = sources.diskRefusing] {
+      return minutes() || r->get<ActivityBatchUploadServiceImpl>().batchesNotStored() > 0;
     };
     return std::make_shared<TrackerHealthMonitor>(std::move(sources), r->get<Clock>(), r->get<Scheduler>());
   });

@@ -157,11 +157,12 @@ FakeDesktop::FakeDesktop(VirtualClock& clock)
 FakeDesktop::~FakeDesktop() = default;
 
 void FakeDesktop::input(qint64 keys, qint64 buttons) {
+  lastInput_ = clock_.monotonic();
+  if (counterStopped) return;
   totals.keyboard += keys;
   totals.mouse += buttons;
   interval.keyboard += keys;
   interval.mouse += buttons;
-  lastInput_ = clock_.monotonic();
 }
 
 void FakeDesktop::lockScreen() {

@@ -48,6 +48,9 @@ class FakeDesktop {
   bool failCounts = false;
   bool failMicrophone = false;
   bool failIdle = false;
+  // The key and button counter has stopped: presses still reset the idle
+  // time, and none is counted.
+  bool counterStopped = false;
 
   ActiveWindowTracker& windowTracker();
   InputEventCounter& inputCounter();

@@ -2,6 +2,7 @@
 
 #include "core/async/run_detached.h"
 #include "core/logging/log.h"
+#include "domain/services/tracking_orchestrator.h"
 
 #include <algorithm>
 
@@ -28,7 +29,52 @@ bool workedThrough(const std::deque<HealthLook>& looks, std::size_t n) {
   return present * 2 > n;
 }
 
+QCoro::Task<std::optional<qint64>> idleSecondsOf(TrackingOrchestrator* engine) {
+  const std::optional<std::chrono::milliseconds> idle = co_await engine->getSystemIdleDuration();
+  std::optional<qint64> seconds;
+  if (idle) seconds = std::chrono::duration_cast<std::chrono::seconds>(*idle).count();
+  co_return seconds;
+}
+
+QCoro::Task<qint64> inputTotalOf(TrackingOrchestrator* engine) {
+  const InputEventCounts counts = co_await engine->getInputEventCounts();
+  co_return counts.keyboard + counts.mouse;
+}
+
+QCoro::Task<bool> windowSeenBy(ActiveWindowTracker* tracker) {
+  const std::optional<ForegroundWindowInfo> window = co_await tracker->pollNow();
+  co_return window.has_value();
+}
+
+// One reading of the check; none when it fails (logged, not shouted: the
+// finding it leads to is what the user hears of).
+template <typename T>
+QCoro::Task<std::optional<T>> reading(std::function<QCoro::Task<T>()> source) {
+  std::optional<T> value;
+  try {
+    value = co_await source();
+  } catch (const std::exception& e) {
+    qCDebug(lcTracking) << "the tracker's own check could not read:" << e.what();
+  }
+  co_return value;
+}
+
 }  // namespace
+
+HealthSources engineHealthSources(TrackingOrchestrator& engine, TimelineSyncEngine& timeline,
+                                  ActiveWindowTracker& window, const ScreenshotMetricsOrchestrator& screenshots) {
+  HealthSources sources;
+  sources.running = [&engine] {
+    const std::optional<TrackingSession>& session = engine.currentSession();
+    return session && session->status == SessionStatus::running;
+  };
+  sources.idleSeconds = [&engine] { return idleSecondsOf(&engine); };
+  sources.inputTotal = [&engine] { return inputTotalOf(&engine); };
+  sources.windowSeen = [&window] { return windowSeenBy(&window); };
+  sources.lastScreenshot = [&screenshots] { return screenshots.lastCapture(); };
+  sources.diskRefusing = [&timeline] { return timeline.minutesNotSaved() > 0; };
+  return sources;
+}
 
 std::vector<HealthFinding> healthFindings(const std::deque<HealthLook>& looks) {
   std::vector<HealthFinding> found;
@@ -112,31 +158,31 @@ QCoro::Task<> TrackerHealthMonitor::look() {
     l.reachable = sources_.reachable();
     l.diskRefusing = sources_.diskRefusing();
     const std::optional<QDateTime> screenshot = sources_.lastScreenshot();
-    bool read = true;
-    try {
-      const std::optional<DesktopCapabilities> desktop = co_await sources_.desktop();
-      const auto judged = [&](Coverage DesktopCapabilities::*sensor) {
-        return !desktop || (*desktop).*sensor == Coverage::Whole;
-      };
-      l.idleSeconds = co_await sources_.idleSeconds();
-      std::optional<qint64> total;
-      if (judged(&DesktopCapabilities::inputCounting)) total = co_await sources_.inputTotal();
+    // A reading that fails counts as nothing seen: a sensor that throws is
+    // as silent as one that counts nothing.
+    const std::optional<std::optional<DesktopCapabilities>> desktop = co_await reading(sources_.desktop);
+    const auto judged = [&](Coverage DesktopCapabilities::*sensor) {
+      return !desktop || !*desktop || (**desktop).*sensor == Coverage::Whole;
+    };
+    const std::optional<std::optional<qint64>> idle = co_await reading(sources_.idleSeconds);
+    if (idle) l.idleSeconds = *idle;
+    if (judged(&DesktopCapabilities::inputCounting)) {
+      const std::optional<qint64> total = co_await reading(sources_.inputTotal);
       // Counted since the look before; a counter started afresh meanwhile
       // counted all it has since then.
       if (total && lastTotal_) l.inputs = *total >= *lastTotal_ ? *total - *lastTotal_ : *total;
-      if (*alive) lastTotal_ = total;
-      l.windowSeen = true;
-      if (judged(&DesktopCapabilities::activeWindow)) l.windowSeen = co_await sources_.windowSeen();
-      l.screenshotStored =
-          !judged(&DesktopCapabilities::screenCapture) || (screenshot && screenshot != lastScreenshot_);
-      l.oldestWaiting = co_await sources_.oldestWaiting();
-    } catch (const std::exception& e) {
-      read = false;
-      if (*alive) qCWarning(lcTracking) << "the tracker's own check could not look:" << e.what();
+      if (!total && lastTotal_) l.inputs = 0;
+      if (total && *alive) lastTotal_ = total;
     }
+    l.windowSeen = true;
+    if (judged(&DesktopCapabilities::activeWindow)) {
+      l.windowSeen = (co_await reading(sources_.windowSeen)).value_or(false);
+    }
+    l.screenshotStored = !judged(&DesktopCapabilities::screenCapture) || (screenshot && screenshot != lastScreenshot_);
+    const std::optional<std::optional<QDateTime>> oldest = co_await reading(sources_.oldestWaiting);
+    if (oldest) l.oldestWaiting = *oldest;
     if (!*alive) co_return;
     looking_ = false;
-    if (!read) co_return;
     lastScreenshot_ = screenshot;
     looks_.push_back(l);
     while (looks_.size() > kHealthLooksKept) looks_.pop_front();

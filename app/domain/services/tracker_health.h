@@ -73,8 +73,21 @@ struct HealthSources {
   std::function<bool()> diskRefusing;  // records the disk refused are held in memory
 };
 
+class ActiveWindowTracker;
+class ScreenshotMetricsOrchestrator;
+class TimelineSyncEngine;
+class TrackingOrchestrator;
+
+// The readings the tracking engine gives itself: the session, idle time,
+// keys and clicks, the window in front, the last screenshot and the minutes
+// the disk refused. The caller adds the day, the desktop's sensors, the
+// queue and the service.
+HealthSources engineHealthSources(TrackingOrchestrator& engine, TimelineSyncEngine& timeline,
+                                  ActiveWindowTracker& window, const ScreenshotMetricsOrchestrator& screenshots);
+
 // Looks once a minute while clocked in, keeps the findings, says each new
-// problem once in the log and when it clears. Looks that fail are skipped.
+// problem once in the log and when it clears. A reading that fails counts
+// as nothing seen.
 class TrackerHealthMonitor : public QObject {
   Q_OBJECT
 
