@@ -61,23 +61,25 @@ QString DesktopShell::toolTip() const {
   return tip;
 }
 
+QIcon DesktopShell::trayIcon(bool warning) {
+  QIcon icon(QString::fromLatin1(kIconPath));
+  if (!warning) return icon;
+  // The badge: the theme's warning amber, ringed in white to stand out on
+  // light and dark panels alike.
+  QPixmap badged = icon.pixmap(64, 64);
+  QPainter painter(&badged);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 4));
+  painter.setBrush(QColor(0xE8, 0xA3, 0x17));
+  painter.drawEllipse(QRectF(34, 34, 28, 28));
+  painter.end();
+  return QIcon(badged);
+}
+
 void DesktopShell::applyHealth() {
   if (tray_ == nullptr) return;
   tray_->setToolTip(toolTip());
-  QIcon icon(QString::fromLatin1(kIconPath));
-  if (!problems_.isEmpty()) {
-    // The badge: the theme's warning amber, ringed in white to stand out on
-    // light and dark panels alike.
-    QPixmap badged = icon.pixmap(64, 64);
-    QPainter painter(&badged);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, 4));
-    painter.setBrush(QColor(0xE8, 0xA3, 0x17));
-    painter.drawEllipse(QRectF(34, 34, 28, 28));
-    painter.end();
-    icon = QIcon(badged);
-  }
-  tray_->setIcon(icon);
+  tray_->setIcon(trayIcon(!problems_.isEmpty()));
 }
 
 void DesktopShell::buildMenu() {

@@ -4,6 +4,7 @@
 
 #include "presentation/blocs/app_window_cubit.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -50,6 +51,9 @@ class DesktopShell : public QObject {
   // Whether a tray host takes icons now: a panel can come and go while the
   // program runs.
   [[nodiscard]] static bool trayAvailable();
+  // The tray's icon, with the warning badge while the tracker's own check
+  // finds a problem.
+  [[nodiscard]] static QIcon trayIcon(bool warning);
 
   // The tracker's own check: with problems the icon wears a warning badge
   // and the tooltip says each in one sentence; without, the plain icon.

@@ -2,10 +2,13 @@
 // against the stand-in, whose read-back endpoints compute the day from the
 // batches it received.
 #include "app_rig.h"
+#include "core/network/network_status_reporter.h"
+#include "domain/services/tracker_health.h"
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/my_day_view.h"
 #include "standin_suite.h"
+#include "task_runner.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +101,57 @@ TEST_F(MyDayScreenTest, WhatWasSentAddsUpToWhatTheServiceHasAndTheDaySaves) {
   ASSERT_EQ(messages.size(), 2);
   EXPECT_TRUE(messages[1][1].toBool());
   EXPECT_TRUE(messages[1][0].toString().startsWith("Your day could not be saved: "));
+}
+
+// The service out of reach for ten of the check's minutes, for real (the
+// stand-in stopped): the Permissions tab says so in its Tracker check row,
+// and the row goes once the service answers again.
+TEST_F(MyDayScreenTest, TheTrackerCheckSaysTheServiceIsOutOfReachAndClearsWhenItIsBack) {
+  app = std::make_unique<AppRig>(*standin, AppRig::Options{.signedIn = true});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return ui().shown("attendancePanel"); }, 10000));
+  attendance().add(AttendanceClockInRequested{});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::working; }, 10000));
+  TrackerHealthMonitor& health = app->scope->trackerHealth();
+  // The minutes of the check, each look once its readings are in.
+  const auto looks = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      testing::TaskProbe<void> look(health.look());
+      if (!UiDriver::waitFor([&] { return look.done(); }, 10000)) return false;
+    }
+    return true;
+  };
+  const auto checkRows = [&] {
+    QStringList found;
+    for (QObject* row : ui().findAll("permissionRow")) {
+      QObject* title = row->findChild<QObject*>("permissionTitle");
+      QObject* subtitle = row->findChild<QObject*>("permissionSubtitle");
+      if (title != nullptr && subtitle != nullptr && title->property("text").toString() == "Tracker check") {
+        found << subtitle->property("text").toString();
+      }
+    }
+    return found;
+  };
+  ASSERT_TRUE(looks(3));
+  EXPECT_TRUE(health.findings().empty());
+
+  standin->stop();
+  attendance().refresh();  // a request that finds no one
+  ASSERT_TRUE(UiDriver::waitFor([] { return !NetworkStatusReporter::instance().reachable(); }, 15000));
+  ASSERT_TRUE(looks(10));
+  ASSERT_EQ(health.findings().size(), 1u);
+  EXPECT_EQ(health.findings()[0].problem, HealthProblem::serviceUnreachable);
+  ASSERT_TRUE(ui().click("navPermissions"));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return checkRows() == QStringList{health.findings()[0].sentence}; }, 10000))
+      << checkRows().join(" | ").toStdString();
+
+  standin->start();
+  attendance().refresh();
+  ASSERT_TRUE(UiDriver::waitFor([] { return NetworkStatusReporter::instance().reachable(); }, 15000));
+  ASSERT_TRUE(looks(1));
+  EXPECT_TRUE(health.findings().empty());
+  EXPECT_TRUE(UiDriver::waitFor([&] { return checkRows().isEmpty(); }, 10000));
+  attendance().add(AttendanceClockOutConfirmed{});
+  EXPECT_TRUE(UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::clockedOut; }, 10000));
 }
 
 }  // namespace

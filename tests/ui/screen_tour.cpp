@@ -3,6 +3,7 @@
 #include "accessibility_audit.h"
 #include "app_rig.h"
 #include "core/network/network_status_reporter.h"
+#include "domain/services/tracker_health.h"
 #include "fixed_location.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
@@ -10,6 +11,7 @@
 #include "presentation/blocs/timer_bloc.h"
 #include "presentation/desktop_shell.h"
 #include "standin_screenshots.h"
+#include "task_runner.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -366,6 +368,32 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   shoot(app, "permissions_macos");
   AppRig::host().forget("isAccessibilityGranted");
   AppRig::host().forget("isScreenRecordingGranted");
+
+  // The tracker's own check: the service out of reach for ten of its
+  // minutes, each look made at once, on an X11 desktop.
+  AppRig::host().answer("getDesktopCapabilities", capabilities(true, true, true));
+  standin.stop();
+  app.scope->attendance()->refresh();
+  expect(UiDriver::waitFor([] { return !NetworkStatusReporter::instance().reachable(); }, 15000),
+         "the service out of reach");
+  for (int i = 0; i < 10; ++i) {
+    testing::TaskProbe<void> look(app.scope->trackerHealth().look());
+    UiDriver::waitFor([&] { return look.done(); }, 10000);
+  }
+  ui.scrollAndClick("refreshPermissions", 0);
+  expect(UiDriver::waitFor(
+             [&] {
+               const QList<QObject*> titles = ui.findAll("permissionTitle");
+               return std::any_of(titles.begin(), titles.end(),
+                                  [](QObject* title) { return title->property("text").toString() == "Tracker check"; });
+             },
+             10000),
+         "the Tracker check row");
+  shoot(app, "permissions_tracker_check");
+  AppRig::host().forget("getDesktopCapabilities");
+  standin.start();
+  app.scope->attendance()->refresh();
+  expect(UiDriver::waitFor([] { return NetworkStatusReporter::instance().reachable(); }, 15000), "the service back");
 }
 
 // The first load of the day and of the Activity tab: the spinner while the
@@ -629,6 +657,24 @@ void trayMenu() {
   std::printf("%s (%dx%d)\n", qPrintable(path), image.width(), image.height());
   mini->hide();
   menu->hide();
+
+  // The icon as panels show it, plain and with the check's warning badge,
+  // on a light and a dark panel.
+  QImage icons(4 * 40 + 8, 2 * 40 + 8, QImage::Format_ARGB32);
+  icons.fill(Qt::transparent);
+  QPainter panel(&icons);
+  for (int row = 0; row < 2; ++row) {
+    panel.fillRect(QRect(0, row * 44, icons.width(), 40),
+                   row == 0 ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x24, 0x24, 0x24));
+    for (int i = 0; i < 4; ++i) {
+      const int size = i % 2 == 0 ? 22 : 32;
+      panel.drawPixmap(8 + i * 40, row * 44 + (40 - size) / 2, DesktopShell::trayIcon(i >= 2).pixmap(size, size));
+    }
+  }
+  panel.end();
+  const QString badge = QDir(g_dir).filePath(QStringLiteral("tray_badge.png"));
+  if (!icons.save(badge)) ++g_failures;
+  std::printf("%s (%dx%d)\n", qPrintable(badge), icons.width(), icons.height());
 }
 
 }  // namespace
