@@ -7,6 +7,8 @@
 # is one redraw a second (the running clock) while a clock is on view, none
 # in the tray.
 # Usage: scripts/with-xvfb.sh bench/clocked_in_window.sh [build-dir] [seconds] [window|mini|tray]
+# With PROFILE=file, perf samples the program meanwhile into that file
+# (the figures then include perf's own cost).
 set -euo pipefail
 build_dir=${1:-build}
 seconds=${2:-60}
@@ -46,7 +48,12 @@ hz=$(getconf CLK_TCK)
 marker=$(wc -l <"$home/app.log")
 before=$(ticks)
 switches_before=$(switches)
-sleep "$seconds"
+if [ -n "${PROFILE:-}" ]; then
+  # Where the time goes: samples of every thread, written to $PROFILE.
+  perf record -q -F 2000 -g -p "$app_pid" -o "$PROFILE" -- sleep "$seconds" >/dev/null 2>&1
+else
+  sleep "$seconds"
+fi
 after=$(ticks)
 switches_after=$(switches)
 frames=$(tail -n +"$((marker + 1))" "$home/app.log" | grep -c '^frame-ms' || true)
