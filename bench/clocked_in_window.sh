@@ -50,7 +50,7 @@ before=$(ticks)
 switches_before=$(switches)
 if [ -n "${PROFILE:-}" ]; then
   # Where the time goes: samples of every thread, written to $PROFILE.
-  perf record -q -F 2000 -g -p "$app_pid" -o "$PROFILE" -- sleep "$seconds" >/dev/null 2>&1
+  perf record -q -F "${PROFILE_HZ:-2000}" --call-graph "${PROFILE_STACKS:-fp}" -p "$app_pid" -o "$PROFILE" -- sleep "$seconds" >/dev/null 2>&1
 else
   sleep "$seconds"
 fi
@@ -74,3 +74,9 @@ awk '/^Pss:/ {pss = $2} /^Private_Clean:/ {pc = $2} /^Private_Dirty:/ {pd = $2}
   "/proc/$app_pid/smaps_rollup"
 awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; heap = (name == "[heap]" || name == "")} heap && /^Private_Dirty:/ {s += $2}
   END {printf "  of it anonymous (heap, arenas, thread stacks, JS heaps): %.1f MiB\n", s / 1024}' "/proc/$app_pid/smaps"
+# The largest private dirty mappings, by where they come from: a library's
+# own data, the main heap, or an anonymous mapping (malloc arenas, thread
+# stacks, the QML engine's heaps, the scene graph's buffers).
+awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anonymous]" : $6)} /^Private_Dirty:/ {s[name] += $2}
+  END {for (n in s) if (s[n] >= 256) printf "%8.1f MiB  %s\n", s[n] / 1024, n}' "/proc/$app_pid/smaps" |
+  sort -rn | head -n 12 | sed 's/^/  /'
