@@ -159,29 +159,35 @@ QCoro::Task<> TrackerHealthMonitor::look() {
     l.diskRefusing = sources_.diskRefusing();
     const std::optional<QDateTime> screenshot = sources_.lastScreenshot();
     // A reading that fails counts as nothing seen: a sensor that throws is
-    // as silent as one that counts nothing.
+    // as silent as one that counts nothing. The monitor may go while a
+    // reading is awaited: nothing of it is touched after that.
     const std::optional<std::optional<DesktopCapabilities>> desktop = co_await reading(sources_.desktop);
+    if (!*alive) co_return;
     const auto judged = [&](Coverage DesktopCapabilities::*sensor) {
       return !desktop || !*desktop || (**desktop).*sensor == Coverage::Whole;
     };
     const std::optional<std::optional<qint64>> idle = co_await reading(sources_.idleSeconds);
+    if (!*alive) co_return;
     if (idle) l.idleSeconds = *idle;
     if (judged(&DesktopCapabilities::inputCounting)) {
       const std::optional<qint64> total = co_await reading(sources_.inputTotal);
+      if (!*alive) co_return;
       // Counted since the look before; a counter started afresh meanwhile
       // counted all it has since then.
       if (total && lastTotal_) l.inputs = *total >= *lastTotal_ ? *total - *lastTotal_ : *total;
       if (!total && lastTotal_) l.inputs = 0;
-      if (total && *alive) lastTotal_ = total;
+      if (total) lastTotal_ = total;
     }
     l.windowSeen = true;
     if (judged(&DesktopCapabilities::activeWindow)) {
-      l.windowSeen = (co_await reading(sources_.windowSeen)).value_or(false);
+      const std::optional<bool> seen = co_await reading(sources_.windowSeen);
+      if (!*alive) co_return;
+      l.windowSeen = seen.value_or(false);
     }
     l.screenshotStored = !judged(&DesktopCapabilities::screenCapture) || (screenshot && screenshot != lastScreenshot_);
     const std::optional<std::optional<QDateTime>> oldest = co_await reading(sources_.oldestWaiting);
-    if (oldest) l.oldestWaiting = *oldest;
     if (!*alive) co_return;
+    if (oldest) l.oldestWaiting = *oldest;
     looking_ = false;
     lastScreenshot_ = screenshot;
     looks_.push_back(l);
