@@ -44,10 +44,17 @@ sleep 3
 ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
 # Voluntary and involuntary switches of every thread of the program.
 switches() { awk '/ctxt_switches/ {s += $2} END {print s}' /proc/"$app_pid"/task/*/status; }
+# Each thread's switches so far: "tid name count" lines.
+thread_switches() {
+  for task in /proc/"$app_pid"/task/*; do
+    awk -v t="${task##*/}" '/^Name:/ {n = $2} /ctxt_switches/ {s += $2} END {print t, n, s}' "$task/status"
+  done
+}
 hz=$(getconf CLK_TCK)
 marker=$(wc -l <"$home/app.log")
 before=$(ticks)
 switches_before=$(switches)
+threads_before=$(thread_switches)
 if [ -n "${PROFILE:-}" ]; then
   # Where the time goes: samples of every thread, written to $PROFILE.
   perf record -q -F "${PROFILE_HZ:-2000}" --call-graph "${PROFILE_STACKS:-fp}" -p "$app_pid" -o "$PROFILE" -- sleep "$seconds" >/dev/null 2>&1
@@ -56,6 +63,7 @@ else
 fi
 after=$(ticks)
 switches_after=$(switches)
+threads_after=$(thread_switches)
 frames=$(tail -n +"$((marker + 1))" "$home/app.log" | grep -c '^frame-ms' || true)
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
 case $mode in
@@ -80,3 +88,6 @@ awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; heap = (name == "[heap]" || name == "")
 awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anonymous]" : $6)} /^Private_Dirty:/ {s[name] += $2}
   END {for (n in s) if (s[n] >= 256) printf "%8.1f MiB  %s\n", s[n] / 1024, n}' "/proc/$app_pid/smaps" |
   sort -rn | head -n 12 | sed 's/^/  /'
+# Which threads switch: those that switched at least once every 20 s.
+awk -v s="$seconds" 'NR == FNR {before[$1] = $3; next} {d = $3 - before[$1]; if (d * 20 >= s) printf "  thread %s: %.2f switches a second\n", $2, d / s}' \
+  <(echo "$threads_before") <(echo "$threads_after")

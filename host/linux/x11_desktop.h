@@ -43,6 +43,8 @@ class X11Desktop {
   void setKeepAbove(std::uint32_t window, bool enabled);
 
  private:
+  // The window manager keeps `window` above others on every workspace now.
+  bool keptAbove(std::uint32_t window);
   explicit X11Desktop(std::unique_ptr<X11Connection> connection) : x_(std::move(connection)) {}
   std::optional<ForegroundWindow> readForegroundWindow();
   // Drains the events queued on the connection without waiting; true when

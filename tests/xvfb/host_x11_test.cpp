@@ -212,6 +212,18 @@ TEST_F(HostX11Test, OverlayLevelSetsAndClearsTheWindowState) {
   EXPECT_TRUE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
   EXPECT_TRUE(onAllWorkspaces(text)) << text.toStdString();
 
+  // Asked again while it holds, it holds; a state lost meanwhile (here
+  // wiped by another client) is asked for again.
+  runToCompletion(channel.setOverlayWindowLevel(true));
+  text = state();
+  EXPECT_TRUE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
+  run("xprop", {"-id", id, "-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE", ""});
+  ASSERT_FALSE(state().contains("_NET_WM_STATE_ABOVE"));
+  runToCompletion(channel.setOverlayWindowLevel(true));
+  text = state();
+  EXPECT_TRUE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
+  EXPECT_TRUE(onAllWorkspaces(text)) << text.toStdString();
+
   runToCompletion(channel.setOverlayWindowLevel(false));
   text = state();
   EXPECT_FALSE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
