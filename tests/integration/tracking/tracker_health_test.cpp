@@ -49,27 +49,30 @@ TEST(TrackerHealthOverTheEngineTest, EachFailureOfTheEngineIsFoundAndClearsWhenI
   work(6min);
   EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{});
 
-  rig.desktop.counterStopped = true;
-  work(6min);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{HealthProblem::inputSilent});
-  rig.desktop.counterStopped = false;
-  work(2min);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{});
-
-  rig.desktop.failWindow = true;
-  work(6min);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{HealthProblem::noWindow});
-  rig.desktop.failWindow = false;
-  work(2min);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{});
-
-  vfs.fail(FaultySqliteVfs::Fault::diskFull);
-  work(2min);
+  // Each failure, how long it takes to show, and its mending.
+  struct Failure {
+    const char* what;
+    std::function<void(bool)> set;  // true: broken
+    std::chrono::seconds shows;
+    HealthProblem problem;
+  };
+  const Failure failures[] = {
+      {"the key counter stops", [&](bool on) { rig.desktop.counterStopped = on; }, 6min, HealthProblem::inputSilent},
+      {"the window sensor fails", [&](bool on) { rig.desktop.failWindow = on; }, 6min, HealthProblem::noWindow},
+      {"the disk refuses the minutes",
+       [&](bool on) { vfs.fail(on ? FaultySqliteVfs::Fault::diskFull : FaultySqliteVfs::Fault::none); }, 2min,
+       HealthProblem::diskRefusing},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.what);
+    f.set(true);
+    work(f.shows);
+    EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{f.problem});
+    f.set(false);
+    work(2min);
+    EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{}) << "cleared once it works again";
+  }
   EXPECT_GT(vfs.refused(), 0);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{HealthProblem::diskRefusing});
-  vfs.fail(FaultySqliteVfs::Fault::none);
-  work(2min);
-  EXPECT_EQ(problems(monitor), std::vector<HealthProblem>{}) << "the minutes held were saved";
   EXPECT_EQ(changes, 6) << "each found once and cleared once";
   rig.await(rig.orchestrator.stopSession());
 }
