@@ -163,11 +163,8 @@ QCoro::Task<> AppProcess::initializeDesktopShell() {
   }
   shell_->showNotifications(notificationsOn);
   auto& health = registry.get<TrackerHealthMonitor>();
-  connect(&health, &TrackerHealthMonitor::findingsChanged, shell_, [this, &health] {
-    QStringList problems;
-    for (const HealthFinding& finding : health.findings()) problems << finding.sentence;
-    shell_->showHealth(problems);
-  });
+  connect(&health, &TrackerHealthMonitor::findingsChanged, shell_,
+          [this, &health] { shell_->showHealth(health.sentences()); });
   health.start();
   notifications_ =
       std::make_unique<TrackingNotifications>([this](DesktopNotifier::Kind kind, const QString& summary,

@@ -160,11 +160,9 @@ void PermissionsScreenController::attach(PermissionGateway& gateway) {
   if (shown_) refresh();
 }
 
-QStringList PermissionsScreenController::healthProblems() const {
-  QStringList problems;
-  if (health_ == nullptr) return problems;
-  for (const HealthFinding& finding : health_->findings()) problems << finding.sentence;
-  return problems;
+QVariantList PermissionsScreenController::rows() const {
+  return permissionRows(desktop_, accessibility_, screenRecording_, locationService_,
+                        health_ != nullptr ? health_->sentences() : QStringList());
 }
 
 QString PermissionsScreenController::stepsText() const {

@@ -56,9 +56,7 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   [[nodiscard]] bool shown() const { return shown_; }
   void setShown(bool shown);
   [[nodiscard]] bool desktop() const { return desktop_.has_value(); }
-  [[nodiscard]] QVariantList rows() const {
-    return permissionRows(desktop_, accessibility_, screenRecording_, locationService_, healthProblems());
-  }
+  [[nodiscard]] QVariantList rows() const;
   [[nodiscard]] bool requesting() const { return requesting_; }
   [[nodiscard]] QString stepsText() const;
   [[nodiscard]] bool canTurnOnAccessibility() const { return desktop_ && !desktop_->accessibility; }
@@ -78,7 +76,6 @@ class PermissionsScreenController : public QObject, public QQmlParserStatus {
   QCoro::Task<> turnOnAccessibilityNow();
 
   // What the tracker's own check finds now.
-  [[nodiscard]] QStringList healthProblems() const;
 
  signals:
   void shownChanged();

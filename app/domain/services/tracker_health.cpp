@@ -141,6 +141,12 @@ void TrackerHealthMonitor::start() {
       kPeriod, [this] { runDetached(look(), lcTracking(), QStringLiteral("the tracker's own check")); });
 }
 
+QStringList TrackerHealthMonitor::sentences() const {
+  QStringList said;
+  for (const HealthFinding& finding : findings_) said << finding.sentence;
+  return said;
+}
+
 QCoro::Task<> TrackerHealthMonitor::look() {
   if (looking_) co_return;
   const std::shared_ptr<bool> alive = alive_;

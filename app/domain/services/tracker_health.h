@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -98,6 +99,8 @@ class TrackerHealthMonitor : public QObject {
   ~TrackerHealthMonitor() override;
   void start();
   [[nodiscard]] const std::vector<HealthFinding>& findings() const { return findings_; }
+  // The findings' sentences, as the tray and the Permissions tab say them.
+  [[nodiscard]] QStringList sentences() const;
   // One look now (the minute's timer calls it).
   QCoro::Task<> look();
 
