@@ -3,12 +3,11 @@
 // batches it received.
 #include "app_rig.h"
 #include "core/network/network_status_reporter.h"
-#include "domain/services/tracker_health.h"
 #include "presentation/blocs/activity_bloc.h"
 #include "presentation/blocs/attendance_bloc.h"
 #include "presentation/my_day_view.h"
 #include "standin_suite.h"
-#include "task_runner.h"
+#include "tracker_check.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,25 +111,8 @@ TEST_F(MyDayScreenTest, TheTrackerCheckSaysTheServiceIsOutOfReachAndClearsWhenIt
   attendance().add(AttendanceClockInRequested{});
   ASSERT_TRUE(UiDriver::waitFor([&] { return attendance().state().status() == AttendanceStatus::working; }, 10000));
   TrackerHealthMonitor& health = app->scope->trackerHealth();
-  // The minutes of the check, each look once its readings are in.
-  const auto looks = [&](int n) {
-    for (int i = 0; i < n; ++i) {
-      testing::TaskProbe<void> look(health.look());
-      if (!UiDriver::waitFor([&] { return look.done(); }, 10000)) return false;
-    }
-    return true;
-  };
-  const auto checkRows = [&] {
-    QStringList found;
-    for (QObject* row : ui().findAll("permissionRow")) {
-      QObject* title = row->findChild<QObject*>("permissionTitle");
-      QObject* subtitle = row->findChild<QObject*>("permissionSubtitle");
-      if (title != nullptr && subtitle != nullptr && title->property("text").toString() == "Tracker check") {
-        found << subtitle->property("text").toString();
-      }
-    }
-    return found;
-  };
+  const auto looks = [&](int n) { return testing::runHealthLooks(health, n); };
+  const auto checkRows = [&] { return testing::trackerCheckRows(ui()); };
   ASSERT_TRUE(looks(3));
   EXPECT_TRUE(health.findings().empty());
 

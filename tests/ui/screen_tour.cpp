@@ -3,7 +3,6 @@
 #include "accessibility_audit.h"
 #include "app_rig.h"
 #include "core/network/network_status_reporter.h"
-#include "domain/services/tracker_health.h"
 #include "fixed_location.h"
 #include "presentation/app_navigator.h"
 #include "presentation/blocs/attendance_bloc.h"
@@ -11,7 +10,7 @@
 #include "presentation/blocs/timer_bloc.h"
 #include "presentation/desktop_shell.h"
 #include "standin_screenshots.h"
-#include "task_runner.h"
+#include "tracker_check.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -376,19 +375,9 @@ void permissionsScreens(AppRig& app, StandinProcess& standin) {
   app.scope->attendance()->refresh();
   expect(UiDriver::waitFor([] { return !NetworkStatusReporter::instance().reachable(); }, 15000),
          "the service out of reach");
-  for (int i = 0; i < 10; ++i) {
-    testing::TaskProbe<void> look(app.scope->trackerHealth().look());
-    UiDriver::waitFor([&] { return look.done(); }, 10000);
-  }
+  expect(testing::runHealthLooks(app.scope->trackerHealth(), 10), "ten looks of the check");
   ui.scrollAndClick("refreshPermissions", 0);
-  expect(UiDriver::waitFor(
-             [&] {
-               const QList<QObject*> titles = ui.findAll("permissionTitle");
-               return std::any_of(titles.begin(), titles.end(),
-                                  [](QObject* title) { return title->property("text").toString() == "Tracker check"; });
-             },
-             10000),
-         "the Tracker check row");
+  expect(UiDriver::waitFor([&] { return !testing::trackerCheckRows(ui).isEmpty(); }, 10000), "the Tracker check row");
   shoot(app, "permissions_tracker_check");
   AppRig::host().forget("getDesktopCapabilities");
   standin.start();
