@@ -43,7 +43,8 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   done
   kill "$bus_pid" 2>/dev/null || true
-  rm -rf "$home"
+  # A process that has just been stopped may still be closing files here.
+  rm -rf "$home" 2>/dev/null || { sleep 1 && rm -rf "$home"; }
 }
 trap cleanup EXIT
 

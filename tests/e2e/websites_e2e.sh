@@ -33,6 +33,8 @@ stop_browsers() {
     wait "$pid" 2>/dev/null || true
   done
   browser_pids=""
+  stop_profile_processes "$home/chromium"
+  stop_profile_processes "$home/firefox"
 }
 trap 'stop_browsers; cleanup' EXIT
 # The desktop's accessibility on before the browsers start.

@@ -34,3 +34,19 @@ user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
 user_pref("app.update.enabled", false);
 JS
 }
+
+# stop_profile_processes <profile dir>: every process that runs with that
+# profile, the browser's own helpers among them (Chromium's zygote, renderers
+# and crash handler outlive the process we started and go on writing into
+# the profile for a while). Waits until none is left, so the profile can be
+# removed.
+stop_profile_processes() {
+  local _
+  pkill -TERM -f -- "$1" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    pgrep -f -- "$1" >/dev/null || return 0
+    sleep 0.2
+  done
+  pkill -KILL -f -- "$1" 2>/dev/null || true
+  sleep 0.5
+}
