@@ -20,6 +20,8 @@ if [ "$mode" = tray ]; then
 fi
 # shellcheck source=bench/lib/session.sh
 source "$(dirname "$0")/lib/session.sh"
+# shellcheck source=bench/lib/cpu.sh
+source "$(dirname "$0")/lib/cpu.sh"
 
 clock_in
 # The pointer leaves the window, so no hover state is left to draw.
@@ -41,19 +43,16 @@ case $mode in
 esac
 sleep 3
 
-ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-# Voluntary and involuntary switches of every thread of the program.
-switches() { awk '/ctxt_switches/ {s += $2} END {print s}' /proc/"$app_pid"/task/*/status; }
-# Each thread's switches so far: "tid name count" lines.
+# Each thread's switches so far (voluntary and involuntary): "tid name
+# count" lines. A thread that ends between two readings leaves out what it
+# did after the first.
 thread_switches() {
   for task in /proc/"$app_pid"/task/*; do
     awk -v t="${task##*/}" '/^Name:/ {n = $2} /ctxt_switches/ {s += $2} END {print t, n, s}' "$task/status"
   done
 }
-hz=$(getconf CLK_TCK)
 marker=$(wc -l <"$home/app.log")
-before=$(ticks)
-switches_before=$(switches)
+before=$(thread_cpu "$app_pid")
 threads_before=$(thread_switches)
 if [ -n "${PROFILE:-}" ]; then
   # Where the time goes: samples of every thread, written to $PROFILE.
@@ -61,8 +60,7 @@ if [ -n "${PROFILE:-}" ]; then
 else
   sleep "$seconds"
 fi
-after=$(ticks)
-switches_after=$(switches)
+after=$(thread_cpu "$app_pid")
 threads_after=$(thread_switches)
 frames=$(tail -n +"$((marker + 1))" "$home/app.log" | grep -c '^frame-ms' || true)
 rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$app_pid/status")
@@ -71,10 +69,11 @@ case $mode in
   tray) shown="hidden in the tray" ;;
   *) shown="main window visible" ;;
 esac
-awk -v m="$shown" -v f="$frames" -v s="$seconds" -v t=$((after - before)) -v hz="$hz" -v rss="$rss_kb" \
-  -v cs=$((switches_after - switches_before)) 'BEGIN {
-  printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.2f %% of a core, %.2f context switches a second, RSS %d MiB\n",
-    m, s, f, f / s, 100 * t / hz / s, cs / s, rss / 1024 }'
+awk -v m="$shown" -v f="$frames" -v s="$seconds" -v ns="$(cpu_spent "$before" "$after")" -v rss="$rss_kb" \
+  -v cs="$(awk 'NR == FNR {b[$1] = $3; next} {s += $3 - ($1 in b ? b[$1] : 0)} END {print s}' \
+    <(echo "$threads_before") <(echo "$threads_after"))" 'BEGIN {
+  printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.3f %% of a core, %.2f context switches a second, RSS %d MiB\n",
+    m, s, f, f / s, 100 * ns / 1e9 / s, cs / s, rss / 1024 }'
 # What the resident memory is: shared with other processes (PSS counts a
 # share of it) or the program's own (private), and of that the heap.
 awk '/^Pss:/ {pss = $2} /^Private_Clean:/ {pc = $2} /^Private_Dirty:/ {pd = $2}

@@ -18,6 +18,8 @@ sleep 1
 source "$(dirname "$0")/lib/session.sh"
 # shellcheck source=bench/lib/input.sh
 source "$(dirname "$0")/lib/input.sh"
+# shellcheck source=bench/lib/cpu.sh
+source "$(dirname "$0")/lib/cpu.sh"
 trap 'stop_input; kill $tray_pid ${peer_pid:-} 2>/dev/null || true; cleanup' EXIT
 
 clock_in
@@ -31,26 +33,26 @@ if command -v workrave >/dev/null; then
   sleep 5
 fi
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 kib() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
-hz=$(getconf CLK_TCK)
 results=()
 # measure <mode>: CPU, RSS and the mode's peak RSS of ours (and the peer's).
 measure() {
-  local ours_before peer_before=0 peer_after=0 ours_after line
+  local ours_before peer_before="" peer_after="" ours_after line ours peer
   echo 5 >"/proc/$app_pid/clear_refs" 2>/dev/null || true # restarts the peak
-  ours_before=$(ticks "$app_pid")
-  [ -n "$peer" ] && peer_before=$(ticks "$peer_pid")
+  ours_before=$(thread_cpu "$app_pid")
+  [ -n "$peer" ] && peer_before=$(thread_cpu "$peer_pid")
   sleep "$seconds"
-  ours_after=$(ticks "$app_pid")
-  [ -n "$peer" ] && peer_after=$(ticks "$peer_pid")
-  line=$(awk -v m="$1" -v t=$((ours_after - ours_before)) -v hz="$hz" -v s="$seconds" \
+  ours_after=$(thread_cpu "$app_pid")
+  [ -n "$peer" ] && peer_after=$(thread_cpu "$peer_pid")
+  ours=$(cpu_spent "$ours_before" "$ours_after")
+  line=$(awk -v m="$1" -v t="$ours" -v s="$seconds" \
     -v rss="$(kib "$app_pid" VmRSS)" -v hwm="$(kib "$app_pid" VmHWM)" \
-    'BEGIN {printf "| %s | %.3f | %.1f | %.1f |", m, 100 * t / hz / s, rss / 1024, hwm / 1024}')
+    'BEGIN {printf "| %s | %.3f | %.1f | %.1f |", m, 100 * t / 1e9 / s, rss / 1024, hwm / 1024}')
   if [ -n "$peer" ]; then
-    line+=$(awk -v t=$((peer_after - peer_before)) -v o=$((ours_after - ours_before)) -v hz="$hz" -v s="$seconds" \
+    peer=$(cpu_spent "$peer_before" "$peer_after")
+    line+=$(awk -v t="$peer" -v o="$ours" -v s="$seconds" \
       -v rss="$(kib "$peer_pid" VmRSS)" -v ours="$(kib "$app_pid" VmRSS)" \
-      'BEGIN {printf " %.3f | %.1f | %s | %.2f |", 100 * t / hz / s, rss / 1024,
+      'BEGIN {printf " %.3f | %.1f | %s | %.2f |", 100 * t / 1e9 / s, rss / 1024,
         (t > 0 ? sprintf("%.2f", o / t) : "-"), ours / rss}')
   fi
   results+=("$line")

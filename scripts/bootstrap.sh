@@ -22,7 +22,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # X11 platform layer, audio
   libx11-dev libxi-dev libxss-dev libxext-dev libxfixes-dev libpulse-dev
-  libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libxcb-shm0-dev libxcb-sync-dev
   # Wayland platform layer: the client library and the protocol descriptions
   libwayland-dev wayland-protocols plasma-wayland-protocols
   # X server, window manager and input generation for the UI and end-to-end tests

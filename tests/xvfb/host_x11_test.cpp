@@ -176,18 +176,36 @@ TEST_F(HostX11Test, IdleTimeGrowsWithoutInputAndDropsAfterAKey) {
   xdotool({"key", "shift"});
   EXPECT_LT(idleSeconds(), 0.5);
 
-  // The app reads the same from the display directly.
+  // The app reads the same from the display directly, told by the server's
+  // alarm: nothing while the user is active but that it is under a second,
+  // and the whole stretch once idle.
   X11SystemIdleDataSource appSide;
-  QThread::msleep(600);
-  EXPECT_GE(runToCompletion(appSide.getIdleSeconds()), 0.5);
+  EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 1.0);
+  ASSERT_TRUE(appSide.watchesAlarm()) << "the X server has an idle-time counter";
+  QThread::msleep(1300);
+  const double idleStretch = runToCompletion(appSide.getIdleSeconds());
+  EXPECT_GE(idleStretch, 1.2);
+  EXPECT_LT(idleStretch, 2.0);
+  QThread::msleep(500);
+  EXPECT_NEAR(runToCompletion(appSide.getIdleSeconds()), idleStretch + 0.5, 0.15) << "grows on its own";
   xdotool({"key", "shift"});
-  EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 0.5);
+  QThread::msleep(100);  // the server's notice on its way
+  EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 1.0);
+  QThread::msleep(1300);
+  EXPECT_GE(runToCompletion(appSide.getIdleSeconds()), 1.2) << "armed again after each change";
+  xdotool({"key", "shift"});
+  QThread::msleep(100);
+  EXPECT_LT(runToCompletion(appSide.getIdleSeconds()), 1.0);
 
-  // A reading shared for a while: the key pressed within that while is not
-  // seen by it, and is seen once it has run out.
-  X11SystemIdleDataSource shared(std::chrono::seconds(2));
-  QElapsedTimer sinceFirst;
+  // Asked each time instead (a server without the counter), a reading shared
+  // for a while: the key pressed within that while is not seen by it, and is
+  // seen once it has run out.
+  X11SystemIdleDataSource shared(std::chrono::seconds(2), X11SystemIdleDataSource::Watch::ask);
+  QThread::msleep(600);
   const double first = runToCompletion(shared.getIdleSeconds());
+  EXPECT_GE(first, 0.5);
+  EXPECT_FALSE(shared.watchesAlarm());
+  QElapsedTimer sinceFirst;
   sinceFirst.start();
   xdotool({"key", "shift"});
   EXPECT_EQ(runToCompletion(shared.getIdleSeconds()), first);
