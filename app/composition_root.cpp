@@ -232,11 +232,15 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   registry.registerLazySingleton<RemoteScreenshotRepository>(
       [r] { return std::make_shared<RemoteScreenshotRepositoryImpl>(r->get<DesktopTrackingApiClient>()); });
 
-  // 28–29. the host's input counter and foreground window
+  // 28–29. the host's input counter and foreground window, read with the
+  // microphone in one call a second
+  registry.registerSingleton(std::make_shared<ChannelDesktopSample>(*channel, registry.get<Clock>()));
   registry.registerLazySingleton<InputEventCounter>([channel, r] {
-    return std::make_shared<ReusedInputCounts>(std::make_shared<ChannelInputEventCounter>(*channel), r->get<Clock>());
+    return std::make_shared<ReusedInputCounts>(
+        std::make_shared<ChannelInputEventCounter>(*channel, &r->get<ChannelDesktopSample>()), r->get<Clock>());
   });
-  registry.registerSingleton<ActiveWindowTracker>(std::make_shared<ChannelActiveWindowTracker>(*channel));
+  registry.registerSingleton<ActiveWindowTracker>(
+      std::make_shared<ChannelActiveWindowTracker>(*channel, &registry.get<ChannelDesktopSample>()));
 
   // 30–33. batch assembly parts and the tick gate's monotonic clock
   registry.registerLazySingleton<BatchIntervalAccumulator>([] { return std::make_shared<BatchIntervalAccumulator>(); });
@@ -254,12 +258,12 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
   // 34. the per-second engine, with the sensors it alone uses
   registry.registerLazySingleton<TimelineSyncEngine>([r, channel] {
     struct Owned {
-      explicit Owned(PlatformChannel& c) : microphone(c) {}
+      Owned(PlatformChannel& c, ChannelDesktopSample& sample) : microphone(c, &sample) {}
       ChannelMicrophoneUsageSensor microphone;
       ConstantScreenCaptureSensor screenCapture;
       std::optional<TimelineSyncEngine> engine;
     };
-    auto owned = std::make_shared<Owned>(*channel);
+    auto owned = std::make_shared<Owned>(*channel, r->get<ChannelDesktopSample>());
     owned->engine.emplace(TimelineSyncDependencies{
         r->get<UserInteractionProbe>(), r->get<ActiveWindowTracker>(), r->get<AppUsageDao>(),
         r->get<TimelineMinuteDao>(), r->get<MonotonicClock>(), owned->microphone, owned->screenCapture,

@@ -89,7 +89,8 @@ std::unique_ptr<QObject> PlatformTrackingPlugin::registerWith(PluginRegistrar& r
 void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result) {
   auto& counter = InputEventCounterNative::instance();
   const std::string& m = call.method;
-  if (m == "getForegroundWindow") return foregroundWindow(std::move(result));
+  if (m == "sampleDesktop") return result.success(desktopSample());
+  if (m == "getForegroundWindow") return result.success(foregroundWindow());
   if (m == "getInputEventCounts") return result.success(countsMap(counter.totals()));
   if (m == "snapshotIntervalInputCounts") return result.success(countsMap(counter.snapshotInterval()));
   if (m == "resetInputInterval") {
@@ -181,23 +182,33 @@ void PlatformTrackingPlugin::handle(const MethodCall& call, MethodResult result)
   result.notImplemented();
 }
 
-void PlatformTrackingPlugin::foregroundWindow(MethodResult result) {
+EncodableMap PlatformTrackingPlugin::foregroundWindow() {
   const auto window = sensors_.foregroundWindow();
+  EncodableMap map;
   if (!window) {
-    EncodableMap none;
-    none.emplace("processName", "");
-    none.emplace("windowTitle", "");
-    return result.success(none);
+    map.emplace("processName", "");
+    map.emplace("windowTitle", "");
+    return map;
   }
   // A browser's page as far as known now: the second never waits for the
   // browser to tell it.
   const std::optional<QString> url = addresses_.addressOf(*window);
-  EncodableMap map;
   map.emplace("processName", window->processName.toStdString());
   map.emplace("windowTitle", window->windowTitle.toStdString());
   map.emplace("appDisplayName", window->appDisplayName.toStdString());
   map.emplace("url", url.value_or(QString()).toStdString());
-  result.success(map);
+  return map;
+}
+
+EncodableMap PlatformTrackingPlugin::desktopSample() {
+  EncodableMap map;
+  map.emplace("window", foregroundWindow());
+  map.emplace("counts", countsMap(InputEventCounterNative::instance().totals()));
+  // The audio server is reached in the background; until then the
+  // microphone is left out and the app asks for it on its own.
+  if (!microphone_) microphone_ = std::make_shared<linux_x11::PulseRecordingMonitor>();
+  if (const std::optional<bool> known = microphone_->known()) map.emplace("microphone", *known);
+  return map;
 }
 
 // Null when the time since the last input cannot be known: a reader must

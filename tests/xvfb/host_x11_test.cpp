@@ -100,6 +100,7 @@ TEST_F(HostX11Test, CountsKeyAndButtonPressesButNotScrollOrMotion) {
   EXPECT_EQ(first, (InputEventCounts{3, 2}));
   EXPECT_EQ(second, (InputEventCounts{0, 0}));
   EXPECT_EQ(runToCompletion(channel.getInputEventCounts()), (InputEventCounts{3, 2})) << "totals stay";
+  EXPECT_EQ(runToCompletion(channel.sampleDesktop()).counts, (InputEventCounts{3, 2})) << "the same in the sample";
 
   // Presses not yet counted when the interval is reset belong to the interval
   // before: the first press after a read wakes the counter, the next waits
@@ -148,6 +149,11 @@ TEST_F(HostX11Test, ForegroundWindowFollowsActivation) {
   EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->windowTitle, "Report final");
   xdotool({"set_window", "--classname", "drafts", "--class", "Drafts", writer.id()});
   EXPECT_EQ(runToCompletion(channel.getForegroundWindow())->processName, "Drafts");
+  // The second's sample carries the same window.
+  const DesktopSampleAnswer sample = runToCompletion(channel.sampleDesktop());
+  ASSERT_TRUE(sample.window.has_value());
+  EXPECT_EQ(sample.window->processName, "Drafts");
+  EXPECT_EQ(sample.window->windowTitle, "Report final");
 
   // Tracking stopped: the watches go (their events would pile up unread);
   // what changed meanwhile is read when tracking starts again.

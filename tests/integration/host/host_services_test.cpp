@@ -186,6 +186,8 @@ TEST(HostMicrophoneTest, TrueWhileARecordingRunsFalseAfterAndWithoutAServer) {
   QDeadlineTimer deadline(5000);
   while (!inUse && !deadline.hasExpired()) inUse = testing::runToCompletion(channel.isMicrophoneInUse());
   EXPECT_TRUE(inUse);
+  EXPECT_EQ(testing::runToCompletion(channel.sampleDesktop()).microphone, std::optional<bool>(true))
+      << "the second's sample says the same";
 
   recorder.kill();
   recorder.waitForFinished();

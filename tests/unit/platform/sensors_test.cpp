@@ -1,3 +1,4 @@
+#include "core/errors/exceptions.h"
 #include "data/datasources/platform/channel_sensors.h"
 #include "data/datasources/platform/system_location_data_source.h"
 #include "fake_channel_host.h"
@@ -131,6 +132,124 @@ TEST(ChannelSensorsTest, MicrophoneFailureMeansNotInUse) {
   EXPECT_TRUE(runToCompletion(microphone.getMicrophoneUsage()).inUse);
   host.answerError("isMicrophoneInUse", "audio", "no server");
   EXPECT_FALSE(runToCompletion(microphone.getMicrophoneUsage()).inUse);
+}
+
+EncodableMap sampleAnswer(const char* title, std::int64_t keys, std::optional<bool> microphone) {
+  EncodableMap counts;
+  counts.emplace("keyboard", keys);
+  counts.emplace("mouse", std::int64_t{1});
+  EncodableMap map;
+  map.emplace("window", windowAnswer("code", title));
+  map.emplace("counts", counts);
+  if (microphone) map.emplace("microphone", *microphone);
+  return map;
+}
+
+// The window, the counts and the microphone of one tick from one call to
+// the host, over the real (queued) channel.
+class ChannelDesktopSampleTest : public ::testing::Test {
+ protected:
+  int callsOf(const char* method) const {
+    return static_cast<int>(std::count_if(host.calls().begin(), host.calls().end(),
+                                          [&](const MethodCall& c) { return c.method == method; }));
+  }
+  QString window() { return runToCompletion(tracker.pollNow())->windowTitle; }
+  qint64 keys() { return runToCompletion(counter.getCounts()).keyboard; }
+  bool microphoneInUse() { return runToCompletion(microphone.getMicrophoneUsage()).inUse; }
+
+  testing::FakeChannelHost host;
+  PlatformChannel channel{host.appEnd()};
+  testing::VirtualClock clock;
+  ChannelDesktopSample sample{channel, clock};
+  ChannelActiveWindowTracker tracker{channel, &sample};
+  ChannelInputEventCounter counter{channel, &sample};
+  ChannelMicrophoneUsageSensor microphone{channel, &sample};
+};
+
+TEST_F(ChannelDesktopSampleTest, TheReadersOfATickShareOneCall) {
+  using namespace std::chrono_literals;
+  host.answer("sampleDesktop", sampleAnswer("a.cpp", 3, true));
+  EXPECT_EQ(window(), "a.cpp");
+  EXPECT_EQ(keys(), 3);
+  EXPECT_TRUE(microphoneInUse());
+  EXPECT_EQ(callsOf("sampleDesktop"), 1);
+  EXPECT_EQ(callsOf("getForegroundWindow") + callsOf("getInputEventCounts") + callsOf("isMicrophoneInUse"), 0);
+
+  // The next tick asks again; its readers come while the answer is on its
+  // way, and wait for it.
+  clock.advance(600ms);
+  host.answer("sampleDesktop", sampleAnswer("b.cpp", 7, false));
+  testing::TaskProbe polled(tracker.pollNow());
+  testing::TaskProbe counted(counter.getCounts());
+  testing::TaskProbe heard(microphone.getMicrophoneUsage());
+  for (int i = 0; i < 5 && !heard.done(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(polled.done() && counted.done() && heard.done());
+  EXPECT_EQ(polled.value()->windowTitle, "b.cpp");
+  EXPECT_EQ(counted.value().keyboard, 7);
+  EXPECT_FALSE(heard.value().inUse);
+  EXPECT_EQ(callsOf("sampleDesktop"), 2);
+
+  // A failed call fails its waiting readers too.
+  clock.advance(600ms);
+  host.answerError("sampleDesktop", "display", "gone");
+  testing::TaskProbe failed(counter.getCounts());
+  testing::TaskProbe failedToo(counter.getCounts());
+  for (int i = 0; i < 5 && !failedToo.done(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(failed.done() && failedToo.done());
+  EXPECT_THROW(failed.rethrow(), PlatformException);
+  EXPECT_THROW(failedToo.rethrow(), PlatformException);
+  EXPECT_EQ(callsOf("sampleDesktop"), 3);
+
+  // Zeroed, started or stopped, the counter's next reading is asked anew
+  // (the totals of before would make a false second).
+  host.answer("resetInputEventCounter", EncodableValue());
+  host.answer("startInputEventCounter", EncodableValue());
+  host.answer("stopInputEventCounter", EncodableValue());
+  host.answer("sampleDesktop", sampleAnswer("b.cpp", 0, false));
+  for (const auto& step :
+       {&ChannelInputEventCounter::reset, &ChannelInputEventCounter::start, &ChannelInputEventCounter::stop}) {
+    const int before = callsOf("sampleDesktop");
+    runToCompletion((counter.*step)());
+    EXPECT_EQ(keys(), 0);
+    EXPECT_EQ(callsOf("sampleDesktop"), before + 1);
+  }
+
+  // A reading on its way while the counter is zeroed is not kept.
+  clock.advance(600ms);
+  host.answer("sampleDesktop", sampleAnswer("b.cpp", 9, false));
+  testing::TaskProbe late(counter.getCounts());
+  runToCompletion(counter.reset());
+  for (int i = 0; i < 5 && !late.done(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(late.done());
+  EXPECT_EQ(late.value().keyboard, 9);
+  host.answer("sampleDesktop", sampleAnswer("b.cpp", 0, false));
+  EXPECT_EQ(keys(), 0);
+}
+
+TEST_F(ChannelDesktopSampleTest, WhatTheHostLeavesOutIsAskedOnItsOwn) {
+  // The audio server not reached yet: the microphone alone is asked.
+  host.answer("sampleDesktop", sampleAnswer("a.cpp", 3, std::nullopt));
+  host.answer("isMicrophoneInUse", true);
+  EXPECT_TRUE(microphoneInUse());
+  EXPECT_EQ(callsOf("isMicrophoneInUse"), 1);
+
+  // A host without the call: each reader asks its own question, and the
+  // call is not tried again.
+  testing::FakeChannelHost older;
+  PlatformChannel olderChannel(older.appEnd());
+  ChannelDesktopSample olderSample(olderChannel, clock);
+  ChannelActiveWindowTracker olderTracker(olderChannel, &olderSample);
+  ChannelInputEventCounter olderCounter(olderChannel, &olderSample);
+  older.answer("getForegroundWindow", windowAnswer("code", "c.cpp"));
+  EncodableMap counts;
+  counts.emplace("keyboard", std::int64_t{4});
+  older.answer("getInputEventCounts", counts);
+  EXPECT_EQ(runToCompletion(olderTracker.pollNow())->windowTitle, "c.cpp");
+  EXPECT_EQ(runToCompletion(olderCounter.getCounts()).keyboard, 4);
+  EXPECT_EQ(runToCompletion(olderCounter.getCounts()).keyboard, 4);
+  const auto tries = std::count_if(older.calls().begin(), older.calls().end(),
+                                   [](const MethodCall& c) { return c.method == "sampleDesktop"; });
+  EXPECT_EQ(tries, 1);
 }
 
 class ScriptedIdle final : public SystemIdleDataSource {

@@ -9,7 +9,45 @@
 #include "domain/sensors/activity_sensors.h"
 #include "domain/sensors/input_event_counter.h"
 
+#include <memory>
+
 namespace corvantix {
+
+// What the desktop shows this second, asked once for all its readers: in
+// one tick the tracking engine reads the foreground window, the key and
+// button totals and (every other second) the microphone, and a host that
+// answers them in one call ("sampleDesktop") is asked once a tick instead of
+// once a reader. A reader that comes while the call is on its way waits
+// for its answer; one that comes within `reuseFor` of it takes it; none takes
+// one asked for before the counter was zeroed, started or stopped. A host
+// without the call is asked by each reader on its own.
+class ChannelDesktopSample {
+ public:
+  static constexpr std::chrono::milliseconds kReuseFor{500};
+
+  ChannelDesktopSample(PlatformChannel& channel, const Clock& clock, std::chrono::milliseconds reuseFor = kReuseFor)
+      : channel_(channel), clock_(clock), reuseFor_(reuseFor) {}
+
+  // This tick's reading; none from a host without the call.
+  QCoro::Task<std::optional<DesktopSampleAnswer>> read();
+  // The next reader asks anew.
+  void forget();
+
+ private:
+  PlatformChannel& channel_;
+  const Clock& clock_;
+  std::chrono::milliseconds reuseFor_;
+  struct Pending;
+  QCoro::Task<std::optional<DesktopSampleAnswer>> ask();
+
+  bool unsupported_ = false;
+  // The call on its way, for the readers that come meanwhile.
+  std::shared_ptr<Pending> pending_;
+  std::optional<DesktopSampleAnswer> last_;
+  std::chrono::nanoseconds lastAt_{};
+  // Moved on by forget(): an answer on its way meanwhile is not kept.
+  quint64 generation_ = 0;
+};
 
 // Reads the foreground window when polled (the tracking engine polls it
 // every second it tracks); publishes a change when the application or the
@@ -18,7 +56,8 @@ class ChannelActiveWindowTracker final : public ActiveWindowTracker {
   Q_OBJECT
 
  public:
-  explicit ChannelActiveWindowTracker(PlatformChannel& channel, QObject* parent = nullptr);
+  explicit ChannelActiveWindowTracker(PlatformChannel& channel, ChannelDesktopSample* sample = nullptr,
+                                      QObject* parent = nullptr);
 
   QCoro::Task<> start() override;
   void stop() override;
@@ -27,32 +66,37 @@ class ChannelActiveWindowTracker final : public ActiveWindowTracker {
 
  private:
   PlatformChannel& channel_;
+  ChannelDesktopSample* sample_;
   std::optional<ForegroundWindowInfo> last_;
 };
 
 // The host's global key and button counter.
 class ChannelInputEventCounter final : public InputEventCounter {
  public:
-  explicit ChannelInputEventCounter(PlatformChannel& channel) : channel_(channel) {}
-  QCoro::Task<> start() override { return channel_.startInputEventCounter(); }
-  QCoro::Task<> stop() override { return channel_.stopInputEventCounter(); }
-  QCoro::Task<> reset() override { return channel_.resetInputEventCounter(); }
-  QCoro::Task<InputEventCounts> getCounts() override { return channel_.getInputEventCounts(); }
+  explicit ChannelInputEventCounter(PlatformChannel& channel, ChannelDesktopSample* sample = nullptr)
+      : channel_(channel), sample_(sample) {}
+  QCoro::Task<> start() override;
+  QCoro::Task<> stop() override;
+  QCoro::Task<> reset() override;
+  QCoro::Task<InputEventCounts> getCounts() override;
   QCoro::Task<> resetInterval() override { return channel_.resetInputInterval(); }
   QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override { return channel_.snapshotIntervalInputCounts(); }
 
  private:
   PlatformChannel& channel_;
+  ChannelDesktopSample* sample_;
 };
 
 // Any failure of the host's answer counts as a microphone not in use.
 class ChannelMicrophoneUsageSensor final : public MicrophoneUsageSensor {
  public:
-  explicit ChannelMicrophoneUsageSensor(PlatformChannel& channel) : channel_(channel) {}
+  explicit ChannelMicrophoneUsageSensor(PlatformChannel& channel, ChannelDesktopSample* sample = nullptr)
+      : channel_(channel), sample_(sample) {}
   QCoro::Task<MicrophoneUsage> getMicrophoneUsage() override;
 
  private:
   PlatformChannel& channel_;
+  ChannelDesktopSample* sample_;
 };
 
 // Screen recording by others is not reported by this platform.

@@ -13,6 +13,14 @@
 
 namespace corvantix {
 
+// What the tracker reads of the desktop each second, in one answer.
+struct DesktopSampleAnswer {
+  std::optional<ForegroundWindowInfo> window;
+  InputEventCounts counts;
+  // None while the host cannot tell yet (its audio server not reached).
+  std::optional<bool> microphone;
+};
+
 // The app side of the native channel: turns wire answers into records.
 // Failures (an error answer, a method the host does not implement, an answer
 // of the wrong shape) are thrown from the awaited call; null answers are not
@@ -22,6 +30,8 @@ class PlatformChannel {
   explicit PlatformChannel(BinaryMessenger& messenger);
 
   QCoro::Task<std::optional<ForegroundWindowInfo>> getForegroundWindow();
+  // The window, the key and button totals and the microphone in one call.
+  QCoro::Task<DesktopSampleAnswer> sampleDesktop();
   QCoro::Task<InputEventCounts> getInputEventCounts();
   QCoro::Task<InputEventCounts> snapshotIntervalInputCounts();
   QCoro::Task<> resetInputInterval();
