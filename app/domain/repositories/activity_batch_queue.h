@@ -25,6 +25,11 @@ class ActivityBatchQueue {
   virtual QCoro::Task<> insertBatch(QString id, ActivityBatchPayload batch) = 0;
   // Oldest batch first.
   virtual QCoro::Task<std::vector<QueuedActivityBatch>> queuedBatches() = 0;
+  // Whether any is queued, without reading them (asked every 15 s).
+  virtual QCoro::Task<bool> hasQueuedBatches() {
+    const std::vector<QueuedActivityBatch> batches = co_await queuedBatches();
+    co_return !batches.empty();
+  }
   virtual QCoro::Task<> deleteById(QString id) = 0;
 };
 

@@ -233,8 +233,8 @@ QCoro::Task<> ActivityBatchUploadServiceImpl::startConnectivityMonitoring(Connec
 QCoro::Task<> ActivityBatchUploadServiceImpl::periodicRetry() {
   if (!isSignedIn_()) co_return;
   try {
-    const std::vector<QueuedActivityBatch> rows = co_await queue_.queuedBatches();
-    if (!rows.empty() || !waiting_.empty()) co_await flushPending();
+    const bool queued = co_await queue_.hasQueuedBatches();
+    if (queued || !waiting_.empty()) co_await flushPending();
   } catch (const std::exception& e) {
     logActivity(QStringLiteral("Periodic retry failed\nError: ") + QString::fromUtf8(e.what()));
   }

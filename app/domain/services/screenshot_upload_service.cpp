@@ -179,8 +179,8 @@ QCoro::Task<> ScreenshotUploadServiceImpl::periodicRetry() {
   if (!mayUpload()) co_return;
   QString error;
   try {
-    const std::vector<StoredScreenshot> pending = co_await deps_.dao.pendingScreenshots();
-    if (!pending.empty()) co_await flushWith(std::nullopt);
+    const bool pending = co_await deps_.dao.hasPendingScreenshots();
+    if (pending) co_await flushWith(std::nullopt);
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }

@@ -147,11 +147,14 @@ ScreenshotModel shot(const QString& id, const QString& capturedAt) {
 
 TEST_F(RecordStoresTest, ScreenshotClaimsNeverHandARowOutTwice) {
   EXPECT_TRUE(runToCompletion(screenshots.claimPendingUploads()).empty());
+  EXPECT_FALSE(runToCompletion(screenshots.hasPendingScreenshots()));
   runToCompletion(screenshots.insert(shot("b", at(9, 2))));
   runToCompletion(screenshots.insert(shot("a", at(9, 1))));
+  EXPECT_TRUE(runToCompletion(screenshots.hasPendingScreenshots()));
 
   const auto claimed = runToCompletion(screenshots.claimPendingUploads());
   ASSERT_EQ(claimed.size(), 2u);
+  EXPECT_FALSE(runToCompletion(screenshots.hasPendingScreenshots())) << "being uploaded is not pending";
   EXPECT_EQ(claimed[0].id, "a") << "oldest first";
   EXPECT_EQ(claimed[0].uploadStatus, ScreenshotUploadStatus::pending) << "rows come back as read";
   runToCompletion(screenshots.insert(shot("c", at(9, 3))));
@@ -223,7 +226,9 @@ ActivityBatchPayload samplePayload(const QDateTime& start) {
 
 TEST_F(RecordStoresTest, QueuedBatchesRoundTripOldestFirst) {
   const QDateTime nine(clock.now().date(), QTime(9, 0));
+  EXPECT_FALSE(runToCompletion(batches.hasQueuedBatches()));
   runToCompletion(batches.insert(ActivityBatchModel::fromPayload("late", samplePayload(nine.addSecs(600)))));
+  EXPECT_TRUE(runToCompletion(batches.hasQueuedBatches()));
   runToCompletion(batches.insert(ActivityBatchModel::fromPayload("early", samplePayload(nine))));
   EXPECT_THROW(runToCompletion(batches.insert(ActivityBatchModel::fromPayload("early", samplePayload(nine)))),
                DatabaseException);
@@ -234,6 +239,8 @@ TEST_F(RecordStoresTest, QueuedBatchesRoundTripOldestFirst) {
   EXPECT_EQ(all[0].extrasJson->left(21), QStringLiteral("{\"interval_samples\":["));
   runToCompletion(batches.deleteById("early"));
   EXPECT_EQ(runToCompletion(batches.getAll()).size(), 1u);
+  runToCompletion(batches.deleteById("late"));
+  EXPECT_FALSE(runToCompletion(batches.hasQueuedBatches()));
 }
 
 TEST_F(RecordStoresTest, DamagedExtrasLoseOnlyTheDamagedParts) {

@@ -30,6 +30,12 @@ QCoro::Task<std::vector<QueuedActivityBatch>> ActivityBatchDao::queuedBatches() 
   co_return batches;
 }
 
+QCoro::Task<bool> ActivityBatchDao::hasQueuedBatches() {
+  QSqlQuery query =
+      sqlExec(manager_.database(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM pending_activity_batches)"));
+  co_return query.next() && query.value(0).toBool();
+}
+
 QCoro::Task<> ActivityBatchDao::deleteById(QString id) {
   sqlExec(manager_.database(), QStringLiteral("DELETE FROM pending_activity_batches WHERE id = ?"), {id});
   co_return;

@@ -21,6 +21,7 @@ class ActivityBatchDao : public ActivityBatchQueue {
   QCoro::Task<> insertBatch(QString id, ActivityBatchPayload batch) override;
   // Each row read now; its payload when the batch is read.
   QCoro::Task<std::vector<QueuedActivityBatch>> queuedBatches() override;
+  QCoro::Task<bool> hasQueuedBatches() override;
 
  private:
   DatabaseManager& manager_;

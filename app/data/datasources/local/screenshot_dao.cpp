@@ -73,6 +73,13 @@ QCoro::Task<std::vector<StoredScreenshot>> ScreenshotDao::pendingScreenshots() {
   co_return stored(pending(manager_.database()));
 }
 
+QCoro::Task<bool> ScreenshotDao::hasPendingScreenshots() {
+  QSqlQuery query =
+      sqlExec(manager_.database(), QStringLiteral("SELECT EXISTS (SELECT 1 FROM screenshots WHERE upload_status = ?)"),
+              {kPending});
+  co_return query.next() && query.value(0).toBool();
+}
+
 QCoro::Task<std::vector<ScreenshotEntity>> ScreenshotDao::claimPendingScreenshots() {
   const std::vector<ScreenshotModel> rows = co_await claimPendingUploads();
   std::vector<ScreenshotEntity> entities;
