@@ -5,44 +5,131 @@
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <memory>
+#include <vector>
 
 namespace corvantix {
 namespace {
 
+using Millis = std::chrono::milliseconds;
+
+Millis steadyNow() { return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now().time_since_epoch()); }
+
+// No firing of a whole-second timer comes sooner than a period less 100 ms
+// after the last (or the start): a tick gate drops ticks closer than 0.85 s.
+// The first is at the first whole second that allows; each next at the
+// whole second nearest a period on, or that least gap. After a late wake the
+// timers so come back to the whole seconds 100 ms a tick, together, without
+// a tick lost (a repeating timer would keep the lateness).
+Millis firstDue(Millis now, Millis period) {
+  const auto earliest = (now + period - Millis(100)).count();
+  return Millis((earliest + 999) / 1000 * 1000);
+}
+
+Millis nextDue(Millis now, Millis period) {
+  const auto earliest = (now + period - Millis(100)).count();
+  return Millis(std::max((earliest + 600) / 1000 * 1000, earliest));
+}
+
+// The one timer behind every whole-second periodic timer of a thread: the
+// program's one-, two- and fifteen-second ticks wake it once on the whole
+// seconds, and the ticks due run in the order they were started, one after
+// another, from one timer event.
+class Heartbeat {
+ public:
+  struct Entry {
+    Millis period;
+    Millis due;
+    std::function<void()> callback;
+    bool active = true;
+  };
+
+  static std::shared_ptr<Heartbeat> ofThisThread() {
+    thread_local std::weak_ptr<Heartbeat> current;
+    std::shared_ptr<Heartbeat> beat = current.lock();
+    if (!beat) {
+      beat = std::make_shared<Heartbeat>();
+      current = beat;
+    }
+    return beat;
+  }
+
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { beat(); });
+  }
+
+  std::shared_ptr<Entry> add(Millis period, std::function<void()> callback) {
+    auto entry = std::make_shared<Entry>(Entry{period, firstDue(steadyNow(), period), std::move(callback)});
+    entries_.push_back(entry);
+    if (!inBeat_) arm();
+    return entry;
+  }
+
+  void remove(const std::shared_ptr<Entry>& entry) {
+    entry->active = false;
+    if (inBeat_) return;  // swept when the beat is over
+    std::erase(entries_, entry);
+    arm();
+  }
+
+ private:
+  void beat() {
+    const Millis now = steadyNow();
+    inBeat_ = true;
+    // Over a copy: a tick may start or stop timers, its own among them.
+    const std::vector<std::shared_ptr<Entry>> entries = entries_;
+    for (const auto& entry : entries) {
+      // A timer event may come a fraction of a millisecond before the due
+      // time as this clock reads it.
+      if (!entry->active || entry->due > now + Millis(2)) continue;
+      entry->due = nextDue(now, entry->period);
+      entry->callback();
+    }
+    inBeat_ = false;
+    std::erase_if(entries_, [](const auto& entry) { return !entry->active; });
+    arm();
+  }
+
+  void arm() {
+    if (entries_.empty()) {
+      timer_.stop();
+      return;
+    }
+    Millis due = entries_.front()->due;
+    for (const auto& entry : entries_) due = std::min(due, entry->due);
+    timer_.start(std::max(Millis(0), due - steadyNow()));
+  }
+
+  QTimer timer_;
+  std::vector<std::shared_ptr<Entry>> entries_;
+  bool inBeat_ = false;
+};
+
+class HeartbeatHandle final : public TimerHandle {
+ public:
+  HeartbeatHandle(Millis period, std::function<void()> callback)
+      : beat_(Heartbeat::ofThisThread()), entry_(beat_->add(period, std::move(callback))) {}
+  ~HeartbeatHandle() override { cancel(); }
+
+  // Safe from inside the tick itself: the beat runs over a copy.
+  void cancel() override {
+    if (entry_->active) beat_->remove(entry_);
+  }
+  [[nodiscard]] bool isActive() const override { return entry_->active; }
+
+ private:
+  std::shared_ptr<Heartbeat> beat_;
+  std::shared_ptr<Heartbeat::Entry> entry_;
+};
+
 class QtTimerHandle final : public TimerHandle {
  public:
-  QtTimerHandle(std::chrono::milliseconds interval, bool repeat, std::function<void()> callback) : timer_(new QTimer) {
+  QtTimerHandle(Millis interval, bool repeat, std::function<void()> callback) : timer_(new QTimer) {
     timer_->setTimerType(Qt::PreciseTimer);
-    // Periodic timers of whole seconds fire on the whole seconds of the
-    // monotonic clock, all of them in the same moment: the program's many
-    // one- and two-second ticks then wake it once a second, not once each.
-    // No firing comes sooner than a period less 100 ms after the last (or
-    // the start): a tick gate drops ticks closer than 0.85 s. The first is
-    // at the first whole second that allows; each next at the whole second
-    // nearest a period on, or that least gap. After a late wake the timers
-    // so come back to the whole seconds 100 ms a tick, together, without a
-    // tick lost (a repeating timer would keep the lateness).
-    const bool whole = repeat && interval >= std::chrono::seconds(1) && interval.count() % 1000 == 0;
-    if (whole) {
-      timer_->setSingleShot(true);
-      const auto arm = [timer = timer_, interval](bool first) {
-        const auto now =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        const auto earliest = now + interval.count() - 100;
-        const auto next = first ? (earliest + 999) / 1000 * 1000 : std::max((earliest + 600) / 1000 * 1000, earliest);
-        timer->setInterval(std::chrono::milliseconds(next - now));
-      };
-      arm(true);
-      QObject::connect(timer_, &QTimer::timeout, timer_, [timer = timer_, arm] {
-        arm(false);
-        timer->start();
-      });
-    } else {
-      timer_->setSingleShot(!repeat);
-      timer_->setInterval(interval);
-    }
-    // After the re-arm above: the callback may stop or drop the timer.
+    timer_->setSingleShot(!repeat);
+    timer_->setInterval(interval);
     QObject::connect(timer_, &QTimer::timeout, timer_, [callback = std::move(callback)]() { callback(); });
     timer_->start();
   }
@@ -87,6 +174,9 @@ TimerPtr QtScheduler::singleShot(std::chrono::milliseconds delay, std::function<
 }
 
 TimerPtr QtScheduler::periodic(std::chrono::milliseconds period, std::function<void()> callback) {
+  if (period >= std::chrono::seconds(1) && period.count() % 1000 == 0) {
+    return std::make_unique<HeartbeatHandle>(period, std::move(callback));
+  }
   return std::make_unique<QtTimerHandle>(period, true, std::move(callback));
 }
 

@@ -136,6 +136,32 @@ TEST(QtSchedulerTest, WholeSecondTimersFireTogetherOnTheWholeSecond) {
   EXPECT_EQ(second.size(), fired);
 }
 
+TEST(QtSchedulerTest, TheTicksOfOneWakeRunInTheOrderStartedAndMayStopEachOther) {
+  using namespace std::chrono;
+  QtScheduler scheduler;
+  QStringList ran;
+  TimerPtr a, b, c, d;
+  int beats = 0;
+  a = scheduler.periodic(seconds(1), [&] {
+    ran << QStringLiteral("a");
+    if (++beats == 2) c.reset();  // before its turn in this same wake
+  });
+  b = scheduler.periodic(seconds(1), [&] {
+    ran << QStringLiteral("b");
+    if (beats == 2) b.reset();  // from inside its own tick
+  });
+  c = scheduler.periodic(seconds(1), [&] { ran << QStringLiteral("c"); });
+  d = scheduler.periodic(seconds(1), [&] { ran << QStringLiteral("d"); });
+  QEventLoop run;
+  QTimer::singleShot(4000, &run, &QEventLoop::quit);  // three wakes at least
+  run.exec();
+  ASSERT_GE(ran.size(), 9);
+  EXPECT_EQ(ran.mid(0, 6).join(' '), QStringLiteral("a b c d a b"));
+  EXPECT_EQ(ran.mid(6, 3).join(' '), QStringLiteral("d a d"));
+  EXPECT_FALSE(c && c->isActive());
+  EXPECT_TRUE(a->isActive());
+}
+
 TEST(RunDetachedTest, LogsFailuresUnderTheGivenCategory) {
   VirtualClock clock;
   g_messages.clear();
