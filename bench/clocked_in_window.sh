@@ -74,6 +74,10 @@ awk -v m="$shown" -v f="$frames" -v s="$seconds" -v ns="$(cpu_spent "$before" "$
     <(echo "$threads_before") <(echo "$threads_after"))" 'BEGIN {
   printf "clocked in, %s, %d s: %d frames (%.2f per second), CPU %.3f %% of a core, %.2f context switches a second, RSS %d MiB\n",
     m, s, f, f / s, 100 * ns / 1e9 / s, cs / s, rss / 1024 }'
+# Files written and not yet on disk show as dirty pages of every process
+# that maps them: a library just built would count as the program's own
+# memory until the kernel writes it back.
+sync
 # What the resident memory is: shared with other processes (PSS counts a
 # share of it) or the program's own (private), and of that the heap.
 awk '/^Pss:/ {pss = $2} /^Private_Clean:/ {pc = $2} /^Private_Dirty:/ {pd = $2}

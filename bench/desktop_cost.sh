@@ -24,6 +24,9 @@ trap 'stop_input; kill $tray_pid ${peer_pid:-} 2>/dev/null || true; cleanup' EXI
 
 clock_in
 sleep 5  # the clock-in's reload and the tracking start settle
+# A library just built is dirty in the page cache until written back, and
+# would count as the program's own memory.
+sync
 
 peer=""
 if command -v workrave >/dev/null; then
@@ -45,9 +48,13 @@ measure() {
   ours_after=$(thread_cpu "$app_pid")
   [ -n "$peer" ] && peer_after=$(thread_cpu "$peer_pid")
   ours=$(cpu_spent "$ours_before" "$ours_after")
+  # PSS counts a share of what is mapped by others too; private dirty is
+  # the program's own (heap, arenas, stacks, the QML engine's heaps).
   line=$(awk -v m="$1" -v t="$ours" -v s="$seconds" \
     -v rss="$(kib "$app_pid" VmRSS)" -v hwm="$(kib "$app_pid" VmHWM)" \
-    'BEGIN {printf "| %s | %.3f | %.1f | %.1f |", m, 100 * t / 1e9 / s, rss / 1024, hwm / 1024}')
+    '/^Pss:/ {pss = $2} /^Private_Dirty:/ {pd = $2}
+    END {printf "| %s | %.3f | %.1f | %.1f | %.1f | %.1f |", m, 100 * t / 1e9 / s, rss / 1024, hwm / 1024,
+      pss / 1024, pd / 1024}' "/proc/$app_pid/smaps_rollup")
   if [ -n "$peer" ]; then
     peer=$(cpu_spent "$peer_before" "$peer_after")
     line+=$(awk -v t="$peer" -v o="$ours" -v s="$seconds" \
@@ -94,11 +101,11 @@ measure "mini tracker"
 echo
 echo "$seconds s per mode, scripted input (about 3 keys/s with pauses, a click every 5 s, a window switch every 20 s)"
 if [ -n "$peer" ]; then
-  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB | $peer CPU % | $peer RSS MiB | CPU ours/$peer | RSS ours/$peer |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB | PSS MiB | private dirty MiB | $peer CPU % | $peer RSS MiB | CPU ours/$peer | RSS ours/$peer |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
 else
-  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB |"
-  echo "|---|---|---|---|"
+  echo "| mode | CPU % of a core | RSS MiB | peak RSS MiB | PSS MiB | private dirty MiB |"
+  echo "|---|---|---|---|---|---|"
 fi
 printf '%s\n' "${results[@]}"
-echo "budgets: tray <= 0.1 % and <= 60 MiB; visible <= 0.3 % and < 90 MiB; mini tracker <= 0.2 %"
+echo "budgets: tray <= 0.08 % and <= 16 MiB private; visible <= 0.2 %; mini tracker <= 0.15 %"
