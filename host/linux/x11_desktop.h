@@ -44,13 +44,18 @@ class X11Desktop {
 
  private:
   // The window manager keeps `window` above others on every workspace now.
+  // Read once, then again only after the window's state or workspace
+  // changed: the server tells of such changes as events.
   bool keptAbove(std::uint32_t window);
   explicit X11Desktop(std::unique_ptr<X11Connection> connection) : x_(std::move(connection)) {}
   std::optional<ForegroundWindow> readForegroundWindow();
   // Drains the events queued on the connection without waiting; true when
-  // one of them may change what foregroundWindow() reads.
+  // one of them may change what foregroundWindow() reads. A change of the
+  // kept window's state or workspace, or an error, forgets that it is kept.
   bool foregroundChanged();
   void watchProperties(xcb_window_t window, bool watch);
+  void unwatchForForeground(xcb_window_t window);
+  void unwatchForKept(xcb_window_t window);
 
   std::unique_ptr<X11Connection> x_;
   std::optional<DesktopEntries> entries_;
@@ -58,6 +63,10 @@ class X11Desktop {
   xcb_window_t watched_ = XCB_WINDOW_NONE;
   bool foregroundKnown_ = false;
   std::optional<ForegroundWindow> foreground_;
+  // The window kept above (its changes watched), and whether it is known to
+  // be kept above still.
+  xcb_window_t kept_ = XCB_WINDOW_NONE;
+  bool keptKnown_ = false;
 };
 
 }  // namespace corvantix::host::linux_x11

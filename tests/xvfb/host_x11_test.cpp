@@ -247,6 +247,13 @@ TEST_F(HostX11Test, OverlayLevelSetsAndClearsTheWindowState) {
   text = state();
   EXPECT_TRUE(text.contains("_NET_WM_STATE_ABOVE")) << text.toStdString();
   EXPECT_TRUE(onAllWorkspaces(text)) << text.toStdString();
+  // Moved to one workspace by the window manager (the state is told, not
+  // read each time: the change of either property is heard).
+  run("xdotool", {"set_desktop_for_window", id, "0"});
+  ASSERT_FALSE(onAllWorkspaces(state()));
+  runToCompletion(channel.setOverlayWindowLevel(true));
+  text = state();
+  EXPECT_TRUE(onAllWorkspaces(text)) << text.toStdString();
 
   runToCompletion(channel.setOverlayWindowLevel(false));
   text = state();
