@@ -73,8 +73,13 @@ void FloatingTrackerController::onAttendance() {
 void FloatingTrackerController::update() {
   FloatingTrackerFigures next = floatingTrackerFigures(scope_->attendance()->state(), scope_->timer()->state());
   if (next == figures_) return;
+  const bool chronometer = next.chronometerText != figures_.chronometerText;
+  FloatingTrackerFigures sameTime = next;
+  sameTime.chronometerText = figures_.chronometerText;
+  const bool rest = sameTime != figures_;
   figures_ = std::move(next);
-  emit changed();
+  if (chronometer) emit chronometerChanged();
+  if (rest) emit changed();
 }
 
 void FloatingTrackerController::toggle() {

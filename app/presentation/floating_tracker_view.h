@@ -35,7 +35,7 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   Q_OBJECT
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
-  Q_PROPERTY(QString chronometerText READ chronometerText NOTIFY changed)
+  Q_PROPERTY(QString chronometerText READ chronometerText NOTIFY chronometerChanged)
   Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
   Q_PROPERTY(bool running READ running NOTIFY changed)
   Q_PROPERTY(bool paused READ paused NOTIFY changed)
@@ -66,6 +66,9 @@ class FloatingTrackerController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void openMenu();
 
  signals:
+  // The running time alone changes every second: the bindings that show the
+  // state are not evaluated again for it.
+  void chronometerChanged();
   void changed();
   // An attendance failure, for the view to show over the time a few seconds.
   void messageRequested(const QString& text);

@@ -61,21 +61,31 @@ Rectangle {
             height: parent.height
             Accessible.role: Accessible.StaticText
             Accessible.name: strip.statusLabel
-            Text {
+            // The seconds apart from the rest, both plain text: each second
+            // only their few glyphs are laid out again.
+            Row {
+                id: time
                 objectName: "floatingTime"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                elide: Text.ElideRight
-                textFormat: Text.StyledText
-                font.family: Theme.monospaceFamily
-                font.bold: true
-                font.pixelSize: Theme.stripTimerPx
-                color: Theme.floatingText
+                clip: true
                 readonly property int cut: strip.chronometerText.lastIndexOf(":")
-                text: cut < 0 ? strip.chronometerText
-                              : strip.chronometerText.substring(0, cut)
-                                + "<font color=\"" + Theme.floatingTextDim + "\">"
-                                + strip.chronometerText.substring(cut) + "</font>"
+                Text {
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospaceFamily
+                    font.bold: true
+                    font.pixelSize: Theme.stripTimerPx
+                    color: Theme.floatingText
+                    text: time.cut < 0 ? strip.chronometerText : strip.chronometerText.substring(0, time.cut)
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospaceFamily
+                    font.bold: true
+                    font.pixelSize: Theme.stripTimerPx
+                    color: Theme.floatingTextDim
+                    text: time.cut < 0 ? "" : strip.chronometerText.substring(time.cut)
+                }
             }
             MouseArea {
                 anchors.fill: parent
