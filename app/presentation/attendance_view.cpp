@@ -90,7 +90,24 @@ void AttendanceScreenController::componentComplete() {
   lastDialog_ = state().dialog;
   lastError_ = state().errorMessage;
   connect(bloc(), &StateMachineBase::stateChanged, this, &AttendanceScreenController::onState);
-  emit viewChanged();
+  tellChanges(true);
+}
+
+AttendanceScreenController::Shown AttendanceScreenController::shownNow() const {
+  return {body(),      failureMessage(), statusText(),      statusTone(),  working(),     onBreak(),
+          dayDone(),   shownName(),      idLine(),          avatarUrl(),   clockInText(), clockOutText(),
+          shiftText(), clockInLoading(), clockOutLoading(), breakLoading()};
+}
+
+void AttendanceScreenController::tellChanges(bool all) {
+  Shown now = shownNow();
+  auto rings = std::pair(workRing(), breakRing());
+  const bool view = all || now != told_;
+  const bool ringsMoved = all || rings != toldRings_;
+  told_ = std::move(now);
+  toldRings_ = std::move(rings);
+  if (view) emit viewChanged();
+  if (ringsMoved) emit ringsChanged();
 }
 
 const AttendanceState& AttendanceScreenController::state() const {
@@ -103,7 +120,7 @@ void AttendanceScreenController::onState() {
   const bool errorChanged = s.errorMessage != lastError_;
   lastDialog_ = s.dialog;
   lastError_ = s.errorMessage;
-  if (gate_.pass()) emit viewChanged();
+  if (gate_.pass()) tellChanges();
   // A new dialog shows the standing error again, as the dialog replaces
   // what was open.
   if ((dialogChanged || errorChanged) && s.errorMessage) emit messageRequested(s.errorMessageForUser());
@@ -113,7 +130,7 @@ void AttendanceScreenController::setShown(bool shown) {
   if (shown == gate_.shown()) return;
   const bool flush = gate_.setShown(shown);
   emit shownChanged();
-  if (flush) emit viewChanged();
+  if (flush) tellChanges();
 }
 
 AttendanceScreenController::Body AttendanceScreenController::body() const {

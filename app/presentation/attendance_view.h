@@ -90,8 +90,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString clockInText READ clockInText NOTIFY viewChanged)
   Q_PROPERTY(QString clockOutText READ clockOutText NOTIFY viewChanged)
   Q_PROPERTY(QString shiftText READ shiftText NOTIFY viewChanged)
-  Q_PROPERTY(corvantix::AttendanceRingFigures workRing READ workRing NOTIFY viewChanged)
-  Q_PROPERTY(corvantix::AttendanceRingFigures breakRing READ breakRing NOTIFY viewChanged)
+  Q_PROPERTY(corvantix::AttendanceRingFigures workRing READ workRing NOTIFY ringsChanged)
+  Q_PROPERTY(corvantix::AttendanceRingFigures breakRing READ breakRing NOTIFY ringsChanged)
   Q_PROPERTY(bool clockInLoading READ clockInLoading NOTIFY viewChanged)
   Q_PROPERTY(bool clockOutLoading READ clockOutLoading NOTIFY viewChanged)
   Q_PROPERTY(bool breakLoading READ breakLoading NOTIFY viewChanged)
@@ -148,11 +148,28 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
 
  signals:
   void viewChanged();
+  // The rings alone change every second while the day runs: the rest of
+  // the view is not evaluated again for them.
+  void ringsChanged();
   void shownChanged();
   // A transient message for the screen's message bar.
   void messageRequested(const QString& text);
 
  private:
+  // What the view's properties other than the rings read now.
+  struct Shown {
+    Body body = Body::Loading;
+    QString failureMessage, statusText;
+    StatusTone statusTone = StatusTone::Idle;
+    bool working = false, onBreak = false, dayDone = false;
+    QString shownName, idLine, avatarUrl, clockInText, clockOutText, shiftText;
+    bool clockInLoading = false, clockOutLoading = false, breakLoading = false;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  [[nodiscard]] Shown shownNow() const;
+  // Tells of what changed since last told; everything when `all`.
+  void tellChanges(bool all = false);
+
   [[nodiscard]] const AttendanceState& state() const;
   void onState();
   // The attendance state machine; none outside an application scope.
@@ -164,6 +181,8 @@ class AttendanceScreenController : public QObject, public QQmlParserStatus {
   AttendanceDialogType lastDialog_ = AttendanceDialogType::none;
   std::optional<QString> lastError_;
   HiddenViewGate gate_;
+  std::optional<Shown> told_;
+  std::optional<std::pair<AttendanceRingFigures, AttendanceRingFigures>> toldRings_;
 };
 
 // What the day's status shows (no status: not started).
