@@ -40,24 +40,24 @@ kib() { awk -v k="$2" '$1 == k":" {print $2}' "/proc/$1/status"; }
 results=()
 # measure <mode>: CPU, RSS and the mode's peak RSS of ours (and the peer's).
 measure() {
-  local ours_before peer_before="" peer_after="" ours_after line ours peer
+  local ours_before peer_before="" peer_after="" ours_after line ours_ns peer_ns
   echo 5 >"/proc/$app_pid/clear_refs" 2>/dev/null || true # restarts the peak
   ours_before=$(thread_cpu "$app_pid")
   [ -n "$peer" ] && peer_before=$(thread_cpu "$peer_pid")
   sleep "$seconds"
   ours_after=$(thread_cpu "$app_pid")
   [ -n "$peer" ] && peer_after=$(thread_cpu "$peer_pid")
-  ours=$(cpu_spent "$ours_before" "$ours_after")
+  ours_ns=$(cpu_spent "$ours_before" "$ours_after")
   # PSS counts a share of what is mapped by others too; private dirty is
   # the program's own (heap, arenas, stacks, the QML engine's heaps).
-  line=$(awk -v m="$1" -v t="$ours" -v s="$seconds" \
+  line=$(awk -v m="$1" -v t="$ours_ns" -v s="$seconds" \
     -v rss="$(kib "$app_pid" VmRSS)" -v hwm="$(kib "$app_pid" VmHWM)" \
     '/^Pss:/ {pss = $2} /^Private_Dirty:/ {pd = $2}
     END {printf "| %s | %.3f | %.1f | %.1f | %.1f | %.1f |", m, 100 * t / 1e9 / s, rss / 1024, hwm / 1024,
       pss / 1024, pd / 1024}' "/proc/$app_pid/smaps_rollup")
   if [ -n "$peer" ]; then
-    peer=$(cpu_spent "$peer_before" "$peer_after")
-    line+=$(awk -v t="$peer" -v o="$ours" -v s="$seconds" \
+    peer_ns=$(cpu_spent "$peer_before" "$peer_after")
+    line+=$(awk -v t="$peer_ns" -v o="$ours_ns" -v s="$seconds" \
       -v rss="$(kib "$peer_pid" VmRSS)" -v ours="$(kib "$app_pid" VmRSS)" \
       'BEGIN {printf " %.3f | %.1f | %s | %.2f |", 100 * t / 1e9 / s, rss / 1024,
         (t > 0 ? sprintf("%.2f", o / t) : "-"), ours / rss}')
