@@ -35,7 +35,7 @@ Millis nextDue(Millis now, Millis period) {
 // program's one-, two- and fifteen-second ticks wake it once on the whole
 // seconds, and the ticks due run in the order they were started, one after
 // another, from one timer event.
-class Heartbeat {
+class Heartbeat : public std::enable_shared_from_this<Heartbeat> {
  public:
   struct Entry {
     Millis period;
@@ -54,11 +54,20 @@ class Heartbeat {
     return beat;
   }
 
-  Heartbeat() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { beat(); });
+  Heartbeat() : timer_(new QTimer) {
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { beat(); });
   }
+
+  // The last handle may go inside a tick, within the timer's own signal.
+  ~Heartbeat() {
+    timer_->stop();
+    timer_->deleteLater();
+  }
+
+  Heartbeat(const Heartbeat&) = delete;
+  Heartbeat& operator=(const Heartbeat&) = delete;
 
   std::shared_ptr<Entry> add(Millis period, std::function<void()> callback) {
     auto entry = std::make_shared<Entry>(Entry{period, firstDue(steadyNow(), period), std::move(callback)});
@@ -76,6 +85,8 @@ class Heartbeat {
 
  private:
   void beat() {
+    // A tick may drop the last handle, and with it this heartbeat.
+    const std::shared_ptr<Heartbeat> self = shared_from_this();
     const Millis now = steadyNow();
     inBeat_ = true;
     // Over a copy: a tick may start or stop timers, its own among them.
@@ -94,15 +105,15 @@ class Heartbeat {
 
   void arm() {
     if (entries_.empty()) {
-      timer_.stop();
+      timer_->stop();
       return;
     }
     Millis due = entries_.front()->due;
     for (const auto& entry : entries_) due = std::min(due, entry->due);
-    timer_.start(std::max(Millis(0), due - steadyNow()));
+    timer_->start(std::max(Millis(0), due - steadyNow()));
   }
 
-  QTimer timer_;
+  QTimer* timer_;
   std::vector<std::shared_ptr<Entry>> entries_;
   bool inBeat_ = false;
 };

@@ -162,6 +162,30 @@ TEST(QtSchedulerTest, TheTicksOfOneWakeRunInTheOrderStartedAndMayStopEachOther) 
   EXPECT_TRUE(a->isActive());
 }
 
+TEST(QtSchedulerTest, ALoneTimerMayEndItselfAndALaterOneStillTicks) {
+  using namespace std::chrono;
+  QtScheduler scheduler;
+  // The only whole-second timer drops itself from its own tick (a countdown
+  // that reaches zero): the heartbeat behind it goes with it.
+  int lone = 0;
+  TimerPtr countdown = scheduler.periodic(seconds(1), [&] {
+    ++lone;
+    countdown.reset();
+  });
+  QEventLoop first;
+  QTimer::singleShot(2100, &first, &QEventLoop::quit);
+  first.exec();
+  EXPECT_EQ(lone, 1);
+  EXPECT_EQ(countdown, nullptr);
+
+  int later = 0;
+  TimerPtr next = scheduler.periodic(seconds(1), [&] { ++later; });
+  QEventLoop second;
+  QTimer::singleShot(2100, &second, &QEventLoop::quit);
+  second.exec();
+  EXPECT_GE(later, 1);
+}
+
 TEST(RunDetachedTest, LogsFailuresUnderTheGivenCategory) {
   VirtualClock clock;
   g_messages.clear();
