@@ -233,13 +233,13 @@ QCoro::Task<> configureDependencies(ServiceRegistry& registry, InjectionOverride
       [r] { return std::make_shared<RemoteScreenshotRepositoryImpl>(r->get<DesktopTrackingApiClient>()); });
 
   // 28–29. the host's input counter, and the foreground window read with
-  // the microphone in one call a second
+  // the counts and the microphone in one call a second. Only the engine's
+  // tick takes the counts from that call: an activity batch closed at the
+  // clock-out asks, as it must hold the presses up to that moment.
   registry.registerSingleton(std::make_shared<ChannelDesktopSample>(*channel, registry.get<Clock>()));
-  // The counts are asked of the host at each reading, not taken from the
-  // tick's sample: an activity batch closed at the clock-out must hold the
-  // presses up to that moment, and the sample may be half a second old.
   registry.registerLazySingleton<InputEventCounter>([channel, r] {
-    return std::make_shared<ReusedInputCounts>(std::make_shared<ChannelInputEventCounter>(*channel), r->get<Clock>());
+    return std::make_shared<ReusedInputCounts>(
+        std::make_shared<ChannelInputEventCounter>(*channel, &r->get<ChannelDesktopSample>()), r->get<Clock>());
   });
   registry.registerSingleton<ActiveWindowTracker>(
       std::make_shared<ChannelActiveWindowTracker>(*channel, &registry.get<ChannelDesktopSample>()));

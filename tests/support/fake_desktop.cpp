@@ -21,6 +21,9 @@ class FakeDesktop::Adapters {
     QCoro::Task<std::optional<ForegroundWindowInfo>> pollNow() override {
       if (d_.onWindowPoll) d_.onWindowPoll();
       co_await d_.late();
+      // The desktop's sample of the second: the totals are read with the
+      // window, and the tick's count reading takes them from here.
+      if (!d_.failCounts) d_.sampled_ = InputEventCounts{d_.totals.keyboard, d_.totals.mouse};
       if (d_.failWindow) sensorFailure("window");
       const std::optional<ForegroundWindowInfo> window = d_.window_;
       if (window &&
@@ -43,16 +46,19 @@ class FakeDesktop::Adapters {
     QCoro::Task<> start() override {
       co_await d_.late();
       ++d_.counterStarts;
+      d_.sampled_.reset();
       co_return;
     }
     QCoro::Task<> stop() override {
       co_await d_.late();
       ++d_.counterStops;
+      d_.sampled_.reset();
       co_return;
     }
     QCoro::Task<> reset() override {
       co_await d_.late();
       ++d_.counterResets;
+      d_.sampled_.reset();
       d_.totals = {};
       d_.interval = {};
       co_return;
@@ -61,6 +67,18 @@ class FakeDesktop::Adapters {
       co_await d_.late();
       if (d_.failCounts) sensorFailure("counts");
       co_return InputEventCounts{d_.totals.keyboard, d_.totals.mouse};
+    }
+    // The totals of the last window reading, as the real sample has them;
+    // asked like getCounts() when there is none.
+    QCoro::Task<InputEventCounts> getSampledCounts() override {
+      if (!d_.sampled_) {
+        const InputEventCounts asked = co_await getCounts();
+        co_return asked;
+      }
+      co_await d_.late();
+      if (d_.failCounts) sensorFailure("counts");
+      const InputEventCounts sampled = *d_.sampled_;
+      co_return sampled;
     }
     QCoro::Task<> resetInterval() override {
       co_await d_.late();

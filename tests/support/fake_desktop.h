@@ -85,6 +85,7 @@ class FakeDesktop {
   MicrophoneUsage microphone_;
   ScreenCaptureUsage capture_;
   std::chrono::nanoseconds lastInput_{};
+  std::optional<InputEventCounts> sampled_;
   std::function<void()> onSleepOrLock_;
   std::unique_ptr<Adapters> adapters_;
 };

@@ -20,7 +20,13 @@ class InputEventCounter {
   virtual QCoro::Task<> start() = 0;
   virtual QCoro::Task<> stop() = 0;
   virtual QCoro::Task<> reset() = 0;
+  // The running totals as they stand now, asked of the desktop.
   virtual QCoro::Task<InputEventCounts> getCounts() = 0;
+  // The running totals as this second's reading of the desktop has them,
+  // for the tracking engine's tick, which reads the window in the same
+  // reading: they may be up to half a second old, so a reader that closes
+  // an interval asks getCounts() instead.
+  virtual QCoro::Task<InputEventCounts> getSampledCounts() { return getCounts(); }
   // The running totals for a reader that only shows them: a reading taken
   // for another reader within the last second will do.
   virtual QCoro::Task<InputEventCounts> getRecentCounts() { return getCounts(); }
@@ -45,6 +51,7 @@ class ReusedInputCounts final : public InputEventCounter {
   QCoro::Task<> stop() override;
   QCoro::Task<> reset() override;
   QCoro::Task<InputEventCounts> getCounts() override;
+  QCoro::Task<InputEventCounts> getSampledCounts() override;
   QCoro::Task<InputEventCounts> getRecentCounts() override;
   QCoro::Task<> resetInterval() override { return counter_->resetInterval(); }
   QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override { return counter_->snapshotIntervalAndReset(); }
@@ -59,6 +66,7 @@ class ReusedInputCounts final : public InputEventCounter {
   const Clock& clock_;
   std::chrono::milliseconds reuseFor_;
   std::optional<Reading> last_;
+  QCoro::Task<InputEventCounts> remember(QCoro::Task<InputEventCounts> reading);
   // Moved on by every zeroing, start and stop: a reading that was on its way
   // meanwhile is not remembered.
   quint64 generation_ = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace corvantix {
 namespace {
@@ -36,9 +37,11 @@ void TimelineSyncEngine::resetBlock(const QDateTime& now) {
   minuteStart_ = truncatedToMinute(now);
 }
 
-QCoro::Task<std::optional<InputEventCounts>> TimelineSyncEngine::readCounts() {
+QCoro::Task<std::optional<InputEventCounts>> TimelineSyncEngine::readCounts(CountsReading reading) {
   try {
-    const InputEventCounts counts = co_await deps_.inputCounter.getCounts();
+    QCoro::Task<InputEventCounts> asked =
+        reading == CountsReading::Sampled ? deps_.inputCounter.getSampledCounts() : deps_.inputCounter.getCounts();
+    const InputEventCounts counts = co_await std::move(asked);
     co_return counts;
   } catch (const std::exception& e) {
     qCDebug(lcTracking) << "input counts unavailable:" << e.what();
@@ -54,7 +57,7 @@ QCoro::Task<> TimelineSyncEngine::start(QString taskId) {
   idleLatch_ = false;
   previousMicMeeting_ = false;
   resetBlock(deps_.clock.now());
-  inputBaseline_ = co_await readCounts();
+  inputBaseline_ = co_await readCounts(CountsReading::Fresh);
   co_await deps_.monotonicClock.reset();
   co_await deps_.windowTracker.start();
   std::optional<ForegroundWindowInfo> window = co_await deps_.windowTracker.pollNow();
@@ -117,7 +120,7 @@ QCoro::Task<> TimelineSyncEngine::processTick() {
     active = deps_.meetingDetector.isMeeting(seen);
     if (!active) userActive = co_await probeUserActive();
   }
-  const std::optional<InputEventCounts> counts = co_await readCounts();
+  const std::optional<InputEventCounts> counts = co_await readCounts(CountsReading::Sampled);
   if (ended()) co_return;
   const std::optional<InputEventCounts> previous = inputBaseline_;
   if (counts) inputBaseline_ = counts;

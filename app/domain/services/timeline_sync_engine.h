@@ -90,7 +90,10 @@ class TimelineSyncEngine : public QObject {
 
  private:
   QCoro::Task<bool> screenRecording(const QDateTime& now);
-  QCoro::Task<std::optional<InputEventCounts>> readCounts();
+  // The tick's reading is the desktop's sample of the second (the window's
+  // reading); the baseline at the start asks.
+  enum class CountsReading { Fresh, Sampled };
+  QCoro::Task<std::optional<InputEventCounts>> readCounts(CountsReading reading);
   // Nothing when the desktop cannot tell the time since the last input.
   QCoro::Task<std::optional<bool>> probeUserActive();
   QCoro::Task<std::optional<double>> readIdleSeconds();

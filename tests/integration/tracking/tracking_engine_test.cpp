@@ -266,6 +266,27 @@ TEST_F(TrackingEngineTest, FailingSensorsNeverStopTheEngine) {
   EXPECT_EQ(usage[1].value("resolved_identifier").toString(), "example.org");
 }
 
+// The tick takes the totals from the desktop's sample of the second, which
+// may be up to a second old by the clock-out; the batch the clock-out
+// closes asks, so presses after the last tick (the clock-out's own click)
+// are in it.
+TEST_F(TrackingEngineTest, PressesAfterTheLastTickAreInTheBatchTheClockOutCloses) {
+  rig.desktop.answerAfter = std::chrono::milliseconds(40);
+  rig.await(rig.orchestrator.startSession("task"));
+  typeEverySecond(seconds(20));
+  rig.desktop.input(2, 3);
+  rig.await(rig.orchestrator.stopSession(true));
+  qint64 keys = 0;
+  qint64 clicks = 0;
+  for (const auto& batch : rig.uploads.sent) {
+    keys += batch.keyboardEvents;
+    clicks += batch.mouseEvents;
+  }
+  EXPECT_EQ(keys, rig.desktop.totals.keyboard);
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(rig.uploads.sent.back().sessionStates.back().state, "clock_out");
+}
+
 // A desktop that cannot tell the time since the last input (a Wayland
 // compositor without an idle protocol): no tick is lost over it. A second
 // with a press counted is active, the others are not, the window is still

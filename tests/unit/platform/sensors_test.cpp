@@ -99,7 +99,7 @@ TEST(ReusedInputCountsTest, ShowingReadersTakeAFreshReadingInsteadOfAsking) {
   slow->totals = {3, 1};
   EXPECT_EQ(keys(counts.getRecentCounts()), 3) << "nothing read yet: asked";
   slow->totals = {5, 1};
-  EXPECT_EQ(keys(counts.getCounts()), 5) << "the engine always asks";
+  EXPECT_EQ(keys(counts.getCounts()), 5) << "a fresh reading always asks";
   EXPECT_EQ(slow->reads, 2);
   clock.advance(900ms);
   slow->totals = {6, 1};
@@ -108,11 +108,15 @@ TEST(ReusedInputCountsTest, ShowingReadersTakeAFreshReadingInsteadOfAsking) {
   clock.advance(300ms);
   EXPECT_EQ(keys(counts.getRecentCounts()), 6) << "1.3 s old: asked again";
   EXPECT_EQ(slow->reads, 3);
+  slow->totals = {7, 1};
+  EXPECT_EQ(keys(counts.getSampledCounts()), 7);
+  EXPECT_EQ(keys(counts.getRecentCounts()), 7) << "the tick's reading serves them too";
+  EXPECT_EQ(slow->reads, 4);
 
   // Zeroed: the reading from before is forgotten.
   finish(counts.reset());
   EXPECT_EQ(keys(counts.getRecentCounts()), 0);
-  EXPECT_EQ(slow->reads, 4);
+  EXPECT_EQ(slow->reads, 5);
 
   // A reading on its way while the counter is zeroed is not kept.
   slow->totals = {9, 9};
@@ -121,7 +125,7 @@ TEST(ReusedInputCountsTest, ShowingReadersTakeAFreshReadingInsteadOfAsking) {
   EXPECT_EQ(late.value().keyboard, 9);
   slow->totals = {1, 0};
   EXPECT_EQ(keys(counts.getRecentCounts()), 1);
-  EXPECT_EQ(slow->reads, 6);
+  EXPECT_EQ(slow->reads, 7);
 }
 
 TEST(ChannelSensorsTest, MicrophoneFailureMeansNotInUse) {
@@ -154,7 +158,7 @@ class ChannelDesktopSampleTest : public ::testing::Test {
                                           [&](const MethodCall& c) { return c.method == method; }));
   }
   QString window() { return runToCompletion(tracker.pollNow())->windowTitle; }
-  qint64 keys() { return runToCompletion(counter.getCounts()).keyboard; }
+  qint64 keys() { return runToCompletion(counter.getSampledCounts()).keyboard; }
   bool microphoneInUse() { return runToCompletion(microphone.getMicrophoneUsage()).inUse; }
 
   testing::FakeChannelHost host;
@@ -174,13 +178,21 @@ TEST_F(ChannelDesktopSampleTest, TheReadersOfATickShareOneCall) {
   EXPECT_TRUE(microphoneInUse());
   EXPECT_EQ(callsOf("sampleDesktop"), 1);
   EXPECT_EQ(callsOf("getForegroundWindow") + callsOf("getInputEventCounts") + callsOf("isMicrophoneInUse"), 0);
+  // A reader that closes an interval asks for the totals as they stand,
+  // not as the tick's sample had them.
+  EncodableMap now;
+  now.emplace("keyboard", std::int64_t{4});
+  host.answer("getInputEventCounts", now);
+  EXPECT_EQ(runToCompletion(counter.getCounts()).keyboard, 4);
+  EXPECT_EQ(callsOf("getInputEventCounts"), 1);
+  EXPECT_EQ(keys(), 3) << "the tick's readers still share the sample";
 
   // The next tick asks again; its readers come while the answer is on its
   // way, and wait for it.
   clock.advance(600ms);
   host.answer("sampleDesktop", sampleAnswer("b.cpp", 7, false));
   testing::TaskProbe polled(tracker.pollNow());
-  testing::TaskProbe counted(counter.getCounts());
+  testing::TaskProbe counted(counter.getSampledCounts());
   testing::TaskProbe heard(microphone.getMicrophoneUsage());
   for (int i = 0; i < 5 && !heard.done(); ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(polled.done() && counted.done() && heard.done());
@@ -192,8 +204,8 @@ TEST_F(ChannelDesktopSampleTest, TheReadersOfATickShareOneCall) {
   // A failed call fails its waiting readers too.
   clock.advance(600ms);
   host.answerError("sampleDesktop", "display", "gone");
-  testing::TaskProbe failed(counter.getCounts());
-  testing::TaskProbe failedToo(counter.getCounts());
+  testing::TaskProbe failed(counter.getSampledCounts());
+  testing::TaskProbe failedToo(counter.getSampledCounts());
   for (int i = 0; i < 5 && !failedToo.done(); ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(failed.done() && failedToo.done());
   EXPECT_THROW(failed.rethrow(), PlatformException);
@@ -217,7 +229,7 @@ TEST_F(ChannelDesktopSampleTest, TheReadersOfATickShareOneCall) {
   // A reading on its way while the counter is zeroed is not kept.
   clock.advance(600ms);
   host.answer("sampleDesktop", sampleAnswer("b.cpp", 9, false));
-  testing::TaskProbe late(counter.getCounts());
+  testing::TaskProbe late(counter.getSampledCounts());
   runToCompletion(counter.reset());
   for (int i = 0; i < 5 && !late.done(); ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(late.done());
@@ -245,8 +257,8 @@ TEST_F(ChannelDesktopSampleTest, WhatTheHostLeavesOutIsAskedOnItsOwn) {
   counts.emplace("keyboard", std::int64_t{4});
   older.answer("getInputEventCounts", counts);
   EXPECT_EQ(runToCompletion(olderTracker.pollNow())->windowTitle, "c.cpp");
-  EXPECT_EQ(runToCompletion(olderCounter.getCounts()).keyboard, 4);
-  EXPECT_EQ(runToCompletion(olderCounter.getCounts()).keyboard, 4);
+  EXPECT_EQ(runToCompletion(olderCounter.getSampledCounts()).keyboard, 4);
+  EXPECT_EQ(runToCompletion(olderCounter.getSampledCounts()).keyboard, 4);
   const auto tries = std::count_if(older.calls().begin(), older.calls().end(),
                                    [](const MethodCall& c) { return c.method == "sampleDesktop"; });
   EXPECT_EQ(tries, 1);

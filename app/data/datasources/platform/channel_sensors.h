@@ -15,7 +15,8 @@ namespace corvantix {
 
 // What the desktop shows this second, asked once for all its readers: in
 // one tick the tracking engine reads the foreground window, the key and
-// button totals and (every other second) the microphone, and a host that
+// button totals (getSampledCounts) and (every other second) the microphone,
+// and a host that
 // answers them in one call ("sampleDesktop") is asked once a tick instead of
 // once a reader. A reader that comes while the call is on its way waits
 // for its answer; one that comes within `reuseFor` of it takes it; none takes
@@ -70,7 +71,8 @@ class ChannelActiveWindowTracker final : public ActiveWindowTracker {
   std::optional<ForegroundWindowInfo> last_;
 };
 
-// The host's global key and button counter.
+// The host's global key and button counter. The tick's reading takes the
+// totals from the desktop's sample; any other reading asks for them.
 class ChannelInputEventCounter final : public InputEventCounter {
  public:
   explicit ChannelInputEventCounter(PlatformChannel& channel, ChannelDesktopSample* sample = nullptr)
@@ -78,7 +80,8 @@ class ChannelInputEventCounter final : public InputEventCounter {
   QCoro::Task<> start() override;
   QCoro::Task<> stop() override;
   QCoro::Task<> reset() override;
-  QCoro::Task<InputEventCounts> getCounts() override;
+  QCoro::Task<InputEventCounts> getCounts() override { return channel_.getInputEventCounts(); }
+  QCoro::Task<InputEventCounts> getSampledCounts() override;
   QCoro::Task<> resetInterval() override { return channel_.resetInputInterval(); }
   QCoro::Task<InputEventCounts> snapshotIntervalAndReset() override { return channel_.snapshotIntervalInputCounts(); }
 
