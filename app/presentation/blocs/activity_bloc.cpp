@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 namespace corvantix {
 namespace {
@@ -80,14 +81,24 @@ QCoro::Task<> ActivityBloc::localTick() {
   const std::shared_ptr<bool> alive = alive_;
   const InputEventCounts counts = co_await deps_.input.getRecentCounts();
   if (!*alive) co_return;
-  update([&](ActivityState& s) {
+  const auto live = [&](ActivityState& s) {
     s.isLiveTracking = deps_.orchestrator.isTracking();
     s.hasTrackingSession = deps_.orchestrator.currentSession().has_value();
     s.localActiveSeconds = deps_.orchestrator.trackedActiveSeconds();
     s.localIdleSeconds = deps_.orchestrator.trackedIdleSeconds();
     s.localKeyboardEvents = counts.keyboard;
     s.localMouseEvents = counts.mouse;
-  });
+  };
+  // A second that changed none of them copies nothing: the state holds the
+  // day's summary, timeline and events.
+  const auto figuresOf = [](const ActivityState& s) {
+    return std::tuple(s.isLiveTracking, s.hasTrackingSession, s.localActiveSeconds, s.localIdleSeconds,
+                      s.localKeyboardEvents, s.localMouseEvents);
+  };
+  ActivityState next;
+  live(next);
+  if (figuresOf(next) == figuresOf(state())) co_return;
+  update(live);
 }
 
 QCoro::Task<> ActivityBloc::load() {
