@@ -8,8 +8,15 @@
 # in the tray.
 # Usage: scripts/with-xvfb.sh bench/clocked_in_window.sh [build-dir] [seconds] [window|mini|tray]
 # With PROFILE=file, perf samples the program meanwhile into that file
-# (the figures then include perf's own cost).
+# (the figures then include perf's own cost). With HEAPTRACK=file, the
+# program runs under heaptrack, which records every allocation into
+# file.zst; at the end, what was still allocated is told by owner (QML
+# type data and objects, fonts, images, the scene graph...). The CPU and
+# memory figures are then heaptrack's too.
 set -euo pipefail
+if [ -n "${HEAPTRACK:-}" ]; then
+  BENCH_WRAP="heaptrack -o $HEAPTRACK"
+fi
 build_dir=${1:-build}
 seconds=${2:-60}
 mode=${3:-window}
@@ -83,14 +90,18 @@ sync
 awk '/^Pss:/ {pss = $2} /^Private_Clean:/ {pc = $2} /^Private_Dirty:/ {pd = $2}
   END {printf "  PSS %.1f MiB, private %.1f MiB (%.1f dirty, %.1f clean)\n", pss / 1024, (pc + pd) / 1024, pd / 1024, pc / 1024}' \
   "/proc/$app_pid/smaps_rollup"
-awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; heap = (name == "[heap]" || name == "")} heap && /^Private_Dirty:/ {s += $2}
-  END {printf "  of it anonymous (heap, arenas, thread stacks, JS heaps): %.1f MiB\n", s / 1024}' "/proc/$app_pid/smaps"
-# The largest private dirty mappings, by where they come from: a library's
-# own data, the main heap, or an anonymous mapping (malloc arenas, thread
-# stacks, the QML engine's heaps, the scene graph's buffers).
-awk '/^[0-9a-f]+-[0-9a-f]+ / {name = ($6 == "" ? "[anonymous]" : $6)} /^Private_Dirty:/ {s[name] += $2}
-  END {for (n in s) if (s[n] >= 256) printf "%8.1f MiB  %s\n", s[n] / 1024, n}' "/proc/$app_pid/smaps" |
-  sort -rn | head -n 12 | sed 's/^/  /'
+# Where the private dirty memory is: the main heap, the other threads'
+# malloc arenas, their stacks, the QML engine's heaps, libraries' own data.
+python3 "$(dirname "$0")/lib/private_memory.py" "$app_pid"
 # Which threads switch: those that switched at least once every 20 s.
 awk -v s="$seconds" 'NR == FNR {before[$1] = $3; next} {d = $3 - before[$1]; if (d * 20 >= s) printf "  thread %s: %.2f switches a second\n", $2, d / s}' \
   <(echo "$threads_before") <(echo "$threads_after")
+if [ -n "${HEAPTRACK:-}" ]; then
+  # heaptrack writes its file once the program has ended. Killed, the
+  # program frees nothing on its way out, so what is still allocated is
+  # what it held while it ran.
+  kill -KILL "$app_pid"
+  wait "$wrapper_pid" 2>/dev/null || true
+  heaptrack_print --flamegraph-cost-type leaked -F "$home/heap.stacks" "$HEAPTRACK.zst" >/dev/null
+  python3 "$(dirname "$0")/lib/heap_owners.py" "$home/heap.stacks"
+fi

@@ -9,8 +9,21 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/private_session.sh"
 start_standin "$build_dir/bin/attendance-standin"
 sleep 0.3
 
-CORVANTIX_REPORT_FRAMES=1 "$app" >"$home/app.log" 2>&1 &
+# BENCH_WRAP runs the program under a tool (heaptrack -o FILE, say); the
+# figures are then the program's, the tool's child.
+# shellcheck disable=SC2086 # the wrapper's words are split on purpose
+CORVANTIX_REPORT_FRAMES=1 ${BENCH_WRAP:-} "$app" >"$home/app.log" 2>&1 &
 app_pid=$!
+if [ -n "${BENCH_WRAP:-}" ]; then
+  wrapper_pid=$app_pid
+  app_pid=""
+  for _ in $(seq 1 200); do
+    app_pid=$(pgrep -n -f "^$app" || true)
+    [ -n "$app_pid" ] && [ "$app_pid" != "$wrapper_pid" ] && break
+    sleep 0.05
+  done
+  [ -n "$app_pid" ] || { echo "the wrapped program did not start" >&2; exit 1; }
+fi
 
 window=""
 for _ in $(seq 1 200); do
