@@ -16,12 +16,11 @@ namespace corvantix {
 // What the desktop shows this second, asked once for all its readers: in
 // one tick the tracking engine reads the foreground window, the key and
 // button totals (getSampledCounts) and (every other second) the microphone,
-// and a host that
-// answers them in one call ("sampleDesktop") is asked once a tick instead of
-// once a reader. A reader that comes while the call is on its way waits
-// for its answer; one that comes within `reuseFor` of it takes it; none takes
-// one asked for before the counter was zeroed, started or stopped. A host
-// without the call is asked by each reader on its own.
+// and a host that answers them in one call ("sampleDesktop") is asked once
+// a tick instead of once a reader. A reader that comes while the call is on
+// its way waits for its answer; one that comes within `reuseFor` of it takes
+// it; none takes one asked for before the counter was zeroed, started or
+// stopped. A host without the call is asked by each reader on its own.
 class ChannelDesktopSample {
  public:
   static constexpr std::chrono::milliseconds kReuseFor{500};
