@@ -81,24 +81,18 @@ QCoro::Task<> ActivityBloc::localTick() {
   const std::shared_ptr<bool> alive = alive_;
   const InputEventCounts counts = co_await deps_.input.getRecentCounts();
   if (!*alive) co_return;
-  const auto live = [&](ActivityState& s) {
-    s.isLiveTracking = deps_.orchestrator.isTracking();
-    s.hasTrackingSession = deps_.orchestrator.currentSession().has_value();
-    s.localActiveSeconds = deps_.orchestrator.trackedActiveSeconds();
-    s.localIdleSeconds = deps_.orchestrator.trackedIdleSeconds();
-    s.localKeyboardEvents = counts.keyboard;
-    s.localMouseEvents = counts.mouse;
+  // The live figures of a state, to compare and to set.
+  const auto liveFigures = [](auto& s) {
+    return std::tie(s.isLiveTracking, s.hasTrackingSession, s.localActiveSeconds, s.localIdleSeconds,
+                    s.localKeyboardEvents, s.localMouseEvents);
   };
+  const auto figures = std::tuple(deps_.orchestrator.isTracking(), deps_.orchestrator.currentSession().has_value(),
+                                  deps_.orchestrator.trackedActiveSeconds(), deps_.orchestrator.trackedIdleSeconds(),
+                                  counts.keyboard, counts.mouse);
   // A second that changed none of them copies nothing: the state holds the
   // day's summary, timeline and events.
-  const auto figuresOf = [](const ActivityState& s) {
-    return std::tuple(s.isLiveTracking, s.hasTrackingSession, s.localActiveSeconds, s.localIdleSeconds,
-                      s.localKeyboardEvents, s.localMouseEvents);
-  };
-  ActivityState next;
-  live(next);
-  if (figuresOf(next) == figuresOf(state())) co_return;
-  update(live);
+  if (liveFigures(state()) == figures) co_return;
+  update([&](ActivityState& s) { liveFigures(s) = figures; });
 }
 
 QCoro::Task<> ActivityBloc::load() {
